@@ -1,0 +1,115 @@
+#include "core/file_system.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "core/cp932.h"
+
+namespace lyran {
+namespace fs = std::filesystem;
+namespace {
+
+std::runtime_error FileError(const std::string& what, const std::string& cp932Path, int error) {
+  return std::runtime_error(what + " '" + Cp932ToUtf8(cp932Path) + "': " + std::strerror(error));
+}
+
+bool EndsWithNoCase(const std::string& name, const std::string& tail) {
+  if (name.size() < tail.size()) return false;
+  for (std::size_t i = 0; i < tail.size(); ++i) {
+    unsigned char a = static_cast<unsigned char>(name[name.size() - tail.size() + i]);
+    unsigned char b = static_cast<unsigned char>(tail[i]);
+    if (std::toupper(a) != std::toupper(b)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+fs::path FsPath(const std::string& cp932Path) { return fs::path(Cp932ToUtf8(cp932Path)); }
+
+std::optional<std::string> Cp932Name(const fs::path& fsPath) { return Utf8ToCp932(fsPath.string()); }
+
+bool FileExists(const std::string& cp932Path) {
+  std::error_code ec;
+  return !cp932Path.empty() && fs::is_regular_file(FsPath(cp932Path), ec);
+}
+
+bool DirectoryExists(const std::string& cp932Path) {
+  std::error_code ec;
+  return !cp932Path.empty() && fs::is_directory(FsPath(cp932Path), ec);
+}
+
+std::string ReadFirstBytes(const std::string& cp932Path, std::size_t count) {
+  std::FILE* f = std::fopen(FsPath(cp932Path).c_str(), "rb");
+  if (!f) throw FileError("Cannot open file", cp932Path, errno);
+  std::string data;
+  char buffer[65536];
+  while (data.size() < count) {
+    std::size_t want = std::min(sizeof buffer, count - data.size());
+    std::size_t got = std::fread(buffer, 1, want, f);
+    data.append(buffer, got);
+    if (got < want) break;
+  }
+  bool failed = std::ferror(f);
+  int error = errno;
+  std::fclose(f);
+  if (failed) throw FileError("Cannot read file", cp932Path, error);
+  return data;
+}
+
+std::string ReadWholeFile(const std::string& cp932Path) {
+  return ReadFirstBytes(cp932Path, static_cast<std::size_t>(-1));
+}
+
+void WriteFileReplacing(const std::string& cp932Path, const std::string& bytes) {
+  fs::path target = FsPath(cp932Path);
+  fs::path temp = target;
+  temp += ".new~";
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw FileError("Cannot create file", cp932Path, errno);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int error = n < 0 ? errno : ENOSPC;
+      ::close(fd);
+      ::unlink(temp.c_str());
+      throw FileError("Cannot write file", cp932Path, error);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    int error = errno;
+    ::unlink(temp.c_str());
+    throw FileError("Cannot write file", cp932Path, error);
+  }
+  if (std::rename(temp.c_str(), target.c_str()) != 0) {
+    int error = errno;
+    ::unlink(temp.c_str());
+    throw FileError("Cannot replace file", cp932Path, error);
+  }
+}
+
+DirectoryListing ListFilesWithExtension(const std::string& cp932Dir, const std::string& extension) {
+  DirectoryListing listing;
+  std::error_code ec;
+  fs::directory_iterator it(FsPath(cp932Dir), ec);
+  if (ec) throw FileError("Cannot read directory", cp932Dir, ec.value());
+  for (const auto& entry : it) {
+    std::error_code typeError;
+    if (!entry.is_regular_file(typeError)) continue;
+    std::string utf8 = entry.path().filename().string();
+    if (!EndsWithNoCase(utf8, extension)) continue;
+    if (auto name = Utf8ToCp932(utf8)) listing.names.push_back(*name);
+    else listing.unnamed.push_back(utf8);
+  }
+  return listing;
+}
+
+}  // namespace lyran

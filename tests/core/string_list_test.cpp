@@ -1,0 +1,60 @@
+#include "core/string_list.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/file_system.h"
+
+namespace lyran {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(SplitTextLines, FollowsTheReadingRules) {
+  struct Case {
+    std::string text;
+    Lines lines;
+  } cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb\nc", {"a", "b", "c"}},
+      {"a\r\n\r\n", {"a", ""}},
+      {"a\n\nb", {"a", "", "b"}},
+      {"a\r\nb\x1A" "c\r\nd", {"a", "b"}},
+      {"\x1A" "a", {}},
+      {std::string(300, 'x') + "\r\ny", {std::string(255, 'x'), "y"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitTextLines(c.text), c.lines) << c.text;
+}
+
+TEST(StringList, SortedOrderFoldsOnlyAsciiLetters) {
+  StringList list;
+  for (const char* s : {"beta", "Alpha", "alpha2", "_under", "\x82\xa0", "ALPHA"}) list.Add(s);
+  list.SetSorted(true);
+  // '_' (0x5F) sorts after the folded capitals; double-byte text after ASCII.
+  EXPECT_EQ(list.Lines(), (Lines{"Alpha", "ALPHA", "alpha2", "beta", "_under", "\x82\xa0"}));
+  EXPECT_EQ(list.Add("BETA"), 4);  // after the equal line
+  EXPECT_EQ(list[4], "BETA");
+}
+
+TEST(StringList, SavesCrLfLinesAndReadsThemBack) {
+  auto dir = std::filesystem::temp_directory_path() / "lyran_string_list_test";
+  std::filesystem::create_directories(dir);
+  std::string path = (dir / "list.txt").string();
+  StringList list;
+  list.Add("one");
+  list.Add("\x95\x5c");  // a double-byte character whose second byte is '\'
+  list.SaveToFile(path);
+  EXPECT_EQ(ReadWholeFile(path), "one\r\n\x95\x5c\r\n");
+  StringList back;
+  back.LoadFromFile(path);
+  EXPECT_EQ(back.Lines(), list.Lines());
+  EXPECT_THROW(back.LoadFromFile((dir / "missing").string()), std::runtime_error);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace lyran
