@@ -1,0 +1,30 @@
+// Timer port on a QTimer, keeping the rule that an interval of 0 never fires: the
+// QTimer runs only while the timer is enabled with a positive interval. UI thread.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+#include "player/ports.h"
+
+namespace lyran {
+
+class QtTimer : public QObject, public Timer {
+  Q_OBJECT
+ public:
+  explicit QtTimer(std::function<void()> onExpiry, QObject* parent = nullptr);
+  void SetInterval(int milliseconds) override;
+  int Interval() const override { return interval_; }
+  void SetEnabled(bool enabled) override;
+  bool Enabled() const override { return enabled_; }
+
+ private:
+  void Update();
+  QTimer timer_;
+  std::function<void()> onExpiry_;
+  int interval_ = 0;
+  bool enabled_ = false;
+};
+
+}  // namespace lyran
