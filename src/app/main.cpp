@@ -1,6 +1,9 @@
 #include <QApplication>
 
+#include "app/program.h"
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  return 0;
+  lyran::Program program(app);
+  return program.Run();
 }

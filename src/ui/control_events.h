@@ -1,0 +1,33 @@
+// The mouse events of a plain control (a panel, a picture, a label) as the windows'
+// handlers want them: a press with any button, and a click (left press and release
+// inside the control). Attached as an event filter, so the control's class only draws.
+// UI thread.
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+
+class QWidget;
+
+namespace lyran {
+
+class ControlEvents : public QObject {
+  Q_OBJECT
+ public:
+  // The events of control, attached on first use and owned by the control.
+  static ControlEvents* Of(QWidget* control);
+
+ signals:
+  void pressed(Qt::MouseButton button, QPoint globalPos);
+  void clicked();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  explicit ControlEvents(QWidget* control);
+  QWidget* control_;
+  bool leftDown_ = false;
+};
+
+}  // namespace lyran

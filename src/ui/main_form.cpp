@@ -1,0 +1,447 @@
+#include "ui/main_form.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <QWindowStateChangeEvent>
+
+#include "core/position_file.h"
+#include "core/settings_file.h"
+#include "core/start_directories.h"
+#include "ui/bevel_panel.h"
+#include "ui/control_events.h"
+#include "ui/error_guard.h"
+#include "ui/hint_placer.h"
+#include "ui/picture_box.h"
+#include "ui/picture_button.h"
+#include "ui/qt_text.h"
+
+namespace lyran {
+namespace {
+
+const QColor kDisplayColour{128, 255, 255};
+const QColor kErrorColour{255, 255, 0};
+constexpr int kDisplayFontPixels = 17;
+constexpr char kModeLetters[] = "012PAE";
+const char* const kOrderHints[] = {" NOR", " NEW", " RND"};
+
+struct ButtonDesign {
+  const char* name;
+  const char* picture;
+  QRect place;
+  const char* hint;
+};
+
+// The buttons in Panel4 (window buttons) and in Panel2 (transport and setup).
+const ButtonDesign kWindowButtons[] = {
+    {"PowBitBtn", "power", {3, 2, 25, 15}, "LYRAN95を終了する"},
+    {"IcoBitBtn", "icon", {3, 18, 25, 15}, "左クリックでアイコン、右クリックでリモコンにする"},
+    {"BarBitBtn", "bar", {3, 34, 25, 15}, "タイトルバー表示をＯＮ・ＯＦＦする"},
+};
+const ButtonDesign kTransportButtons[] = {
+    {"BackBitBtn", "back", {44, 40, 25, 19}, "前の曲に戻る"},
+    {"NextBitBtn", "next", {68, 40, 25, 19}, "次の曲に移る"},
+    {"PlayBitBtn", "play_off", {98, 40, 75, 19}, "プレイおよびポーズ解除をする"},
+    {"PauseBitBtn", "pause_off", {178, 40, 33, 19}, "ポーズにする"},
+    {"StopBitBtn", "stop", {210, 40, 41, 19}, "ストップにする"},
+    {"SetUpBitBtn", "setup", {256, 40, 53, 19}, "設定ウィンドウを開く（右クリックで単曲再生）"},
+};
+// The volume pictures in Panel1, hidden until volume control works.
+const ButtonDesign kVolumePictures[] = {
+    {"VolImage", "volume", {15, 63, 175, 8}, "音量制御ウィンドウを開く"},
+    {"RefDownImage", "ref_down", {201, 63, 15, 8}, "基準音量値を下げる"},
+    {"DownImage", "down", {220, 63, 15, 8}, "一時的に実音量を下げる"},
+    {"UpImage", "up", {240, 63, 15, 8}, "一時的に実音量を上げる"},
+    {"RefUpImage", "ref_up", {258, 63, 15, 8}, "基準音量値を上げる"},
+};
+
+// Children are placed by their designed coordinates inside the parent's border.
+template <typename W>
+W* Place(W* control, const char* name, const QRect& designed) {
+  control->setObjectName(QString::fromLatin1(name));
+  QPoint origin;
+  if (auto* panel = qobject_cast<BevelPanel*>(control->parentWidget())) origin = panel->ClientOrigin();
+  control->setGeometry(designed.translated(origin));
+  return control;
+}
+
+BevelPanel* MakePanel(QWidget* parent, const char* name, const QRect& designed, BevelPanel::Bevel bevel,
+                      const QColor& face = bar_colours::kFace) {
+  auto* panel = Place(new BevelPanel(parent), name, designed);
+  panel->SetBevel(bevel);
+  panel->SetFace(face);
+  return panel;
+}
+
+void SetColours(QWidget* w, const QColor& text, const QColor& background) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::WindowText, text);
+  p.setColor(QPalette::Window, background);
+  w->setPalette(p);
+  w->setAutoFillBackground(true);
+}
+
+QLabel* MakeCaption(QWidget* parent, const char* name, const QRect& designed, Qt::Alignment align) {
+  auto* label = Place(new QLabel(parent), name, designed);
+  // Plain text: an "&" in a title is a character, never a mnemonic.
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(align | Qt::AlignVCenter);
+  label->setMargin(0);
+  label->setIndent(0);
+  SetColours(label, kDisplayColour, Qt::black);
+  return label;
+}
+
+// The mode letter's 9-pixel column was designed for a narrow bitmap sans; a wider
+// system face is condensed just enough for every letter to fit.
+QFont ModeLetterFont(int width) {
+  QFont font(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+  font.setPixelSize(kDisplayFontPixels);
+  font.setBold(true);
+  int widest = 0;
+  for (const char* c = kModeLetters; *c; ++c) {
+    widest = std::max(widest, QFontMetrics(font).horizontalAdvance(QChar::fromLatin1(*c)));
+  }
+  if (widest > width) font.setStretch(std::max(50, 100 * width / widest));
+  return font;
+}
+
+}  // namespace
+
+TMainForm::TMainForm(AppState& st, SequencerDevice* device, QWidget* parent)
+    : QWidget(parent), st_(st), device_(device) {
+  setObjectName(QStringLiteral("MainForm"));
+  setWindowTitle(QStringLiteral("LYRAN95"));
+  // The form's own colour, the button shadow, shows nowhere but in gaps between pieces.
+  SetColours(this, kDisplayColour, bar_colours::kDark);
+  BuildControls();
+  ConnectControls();
+  ApplyWindowFlags();
+  ApplyBodyLayout(DeluxeBodyLayout());
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::BuildControls() {
+  using Bevel = BevelPanel::Bevel;
+  sideL_ = Place(new PictureBox(QStringLiteral("side_left"), this), "SideLImage", {0, 0, 15, 75});
+  panel1_ = MakePanel(this, "Panel1", {15, 0, 321, 75}, Bevel::Raised);
+  panel1_->SetBorder(true);
+  panel1_->SetBevel(Bevel::Raised, 2);
+  sideR_ = Place(new PictureBox(QStringLiteral("side_right"), this), "SideRImage", {335, 0, 15, 75});
+
+  BevelPanel* panel2 = MakePanel(panel1_, "Panel2", {0, 0, 319, 63}, Bevel::Raised);
+  BevelPanel* panel3 = MakePanel(panel2, "Panel3", {44, 6, 265, 35}, Bevel::Raised);
+  Place(new PictureBox(QStringLiteral("mark"), panel3), "MarkImage", {4, 4, 32, 29});
+  BevelPanel* panel5 = MakePanel(panel3, "Panel5", {36, 6, 221, 25}, Bevel::Lowered, Qt::black);
+
+  dispPanel_ = MakeCaption(panel5, "DispPanel", {8, 4, 185, 18}, Qt::AlignLeft);
+  QFont display(QStringLiteral("IPAGothic"));
+  display.setPixelSize(kDisplayFontPixels);
+  display.setBold(true);
+  display.setItalic(true);
+  dispPanel_->setFont(display);
+  dispPanel_->setText(QStringLiteral(" presented by N-Kei"));
+  SetHint(dispPanel_, QStringLiteral("曲名表示(クリックで演奏リストを表示)"));
+
+  infoLabel_ = MakeCaption(panel5, "InfoLabel", {205, 3, 9, 16}, Qt::AlignRight);
+  infoLabel_->setFont(ModeLetterFont(9));
+  SetHint(infoLabel_, QStringLiteral("モード表示欄（停止時のクリックでモード切替）"));
+
+  BevelPanel* panel4 = MakePanel(panel2, "Panel4", {9, 6, 31, 51}, Bevel::Lowered, bar_colours::kFaceDeep);
+  for (const auto& b : kWindowButtons) {
+    SetHint(Place(new PictureButton(QString::fromLatin1(b.picture), panel4), b.name, b.place),
+            QString::fromUtf8(b.hint));
+  }
+  for (const auto& b : kTransportButtons) {
+    SetHint(Place(new PictureButton(QString::fromLatin1(b.picture), panel2), b.name, b.place),
+            QString::fromUtf8(b.hint));
+  }
+  for (const auto& v : kVolumePictures) {
+    auto* picture = Place(new PictureBox(QString::fromLatin1(v.picture), panel1_), v.name, v.place);
+    SetHint(picture, QString::fromUtf8(v.hint));
+    picture->hide();
+    volumeImages_.push_back(picture);
+  }
+  modeImage_ = Place(new PictureBox(QStringLiteral("order"), panel1_), "ModeImage", {285, 63, 20, 8});
+  hints_.insert(modeImage_, QString());  // set from RNDMODE by the settings or the switch
+}
+
+void TMainForm::ConnectControls() {
+  // Every handler runs inside the guard, however the control was pressed or clicked.
+  auto clicked = [this](void (TMainForm::*handler)()) {
+    return [this, handler] { Guarded(this, [&] { (this->*handler)(); }); };
+  };
+  auto pressed = [this](void (TMainForm::*handler)(Qt::MouseButton, QPoint)) {
+    return [this, handler](Qt::MouseButton b, QPoint at) { Guarded(this, [&] { (this->*handler)(b, at); }); };
+  };
+  for (const char* name : {"SideLImage", "SideRImage", "Panel1", "Panel2", "Panel3", "MarkImage"}) {
+    auto* source = findChild<QWidget*>(QString::fromLatin1(name));
+    connect(ControlEvents::Of(source), &ControlEvents::pressed, this, pressed(&TMainForm::Panel3MouseDown));
+  }
+  connect(ControlEvents::Of(dispPanel_), &ControlEvents::clicked, this, clicked(&TMainForm::DispPanelClick));
+  connect(ControlEvents::Of(infoLabel_), &ControlEvents::pressed, this, [this](Qt::MouseButton b, QPoint) {
+    Guarded(this, [&] { InfoLabelMouseDown(b); });
+  });
+  connect(ControlEvents::Of(modeImage_), &ControlEvents::clicked, this, clicked(&TMainForm::ModeImageClick));
+  connect(ControlEvents::Of(modeImage_), &ControlEvents::pressed, this, [this](Qt::MouseButton b, QPoint) {
+    Guarded(this, [&] { ModeImageMouseDown(b); });
+  });
+  connect(Button("PowBitBtn"), &QAbstractButton::clicked, this, clicked(&TMainForm::PowBitBtnClick));
+  connect(Button("IcoBitBtn"), &QAbstractButton::clicked, this, clicked(&TMainForm::IcoBitBtnClick));
+  connect(Button("BarBitBtn"), &QAbstractButton::clicked, this, clicked(&TMainForm::BarBitBtnClick));
+}
+
+PictureButton* TMainForm::Button(const char* name) const {
+  return findChild<PictureButton*>(QString::fromLatin1(name));
+}
+
+PictureBox* TMainForm::Picture(const char* name) const { return findChild<PictureBox*>(QString::fromLatin1(name)); }
+
+void TMainForm::FormCreate(const std::string& programDir, const std::vector<std::string>& parameters) {
+  hintPlacer_ = new HintPlacer(this);
+  const BodyLayout deluxe = DeluxeBodyLayout();
+  ApplyBodyLayout(deluxe);
+  SetStartDirectories(st_, programDir, parameters);
+  if (auto hint = ReadSettingsFile(st_)) SetOrderHint(ToQt(*hint));
+  ApplyBodyLayout(ApplyBodyDesign(deluxe, st_.settings));
+  SetStayOnTop(st_.settings.VIWFRNT == 1);
+  FindVolumeDeviceStep();
+  SetShowHints(st_.settings.USEHNT1 == 1);
+  ShowModeLetter();
+  PlaceOnScreen(ReadPositionFile(st_));
+  ArmAutoStart();
+}
+
+void TMainForm::FindVolumeDeviceStep() {}
+
+void TMainForm::ArmAutoStart() {}
+
+void TMainForm::ApplyBodyLayout(const BodyLayout& layout) {
+  sideR_->move(layout.sideRLeft, 0);
+  sideL_->move(layout.sideLLeft, 0);
+  panel1_->move(layout.panel1Left, 0);
+  setFixedSize(layout.client.width, layout.client.height);
+}
+
+QPoint TMainForm::ScreenOrigin() const {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry().topLeft() : QPoint();
+}
+
+// Positions are kept relative to the primary screen, whose full geometry is the screen
+// the placement rules speak of.
+void TMainForm::PlaceOnScreen(bool savedPlace) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->geometry() : QRect(0, 0, 640, 480);
+  const Size screenSize{area.width(), area.height()};
+  const QSize whole = frameGeometry().size();
+  const Point p = savedPlace ? PlaceMainWindowSaved(st_.positions, screenSize, {whole.width(), whole.height()})
+                             : PlaceMainWindowFixed(st_.settings, screenSize, whole.width(), height());
+  move(area.topLeft() + QPoint(p.x, p.y));
+}
+
+void TMainForm::ApplyWindowFlags() {
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+  if (!titleBar_) flags |= Qt::FramelessWindowHint;
+  if (stayOnTop_) flags |= Qt::WindowStaysOnTopHint;
+  if (flags == windowFlags()) return;
+  const bool visible = isVisible();
+  setWindowFlags(flags);
+  if (visible) show();  // new flags make a new native window, hidden until shown
+}
+
+void TMainForm::SetTitleBar(bool on) {
+  titleBar_ = on;
+  ApplyWindowFlags();
+}
+
+void TMainForm::SetStayOnTop(bool onTop) {
+  stayOnTop_ = onTop;
+  ApplyWindowFlags();
+}
+
+void TMainForm::SetHint(QWidget* control, const QString& hint) {
+  hints_.insert(control, hint);
+  ApplyHints();
+}
+
+void TMainForm::SetOrderHint(const QString& hint) { SetHint(modeImage_, hint); }
+
+void TMainForm::SetShowHints(bool show) {
+  showHints_ = show;
+  ApplyHints();
+}
+
+// The order picture shows its hint whatever the window's hint setting is.
+void TMainForm::ApplyHints() {
+  for (auto it = hints_.cbegin(); it != hints_.cend(); ++it) {
+    it.key()->setToolTip(showHints_ || it.key() == modeImage_ ? it.value() : QString());
+  }
+}
+
+// --- what the player shows ---
+
+void TMainForm::ShowDisplayText(const std::string& cp932Text, int kind) {
+  static const std::string kNewMarks = "!1 !2 !3 ";
+  std::string text = cp932Text;
+  // The first three bytes are looked up anywhere in the marks, so a text shorter than a
+  // mark (such as "!1") is dropped as well.
+  const std::string head = text.substr(0, 3);
+  if (!head.empty() && kNewMarks.find(head) != std::string::npos) text.erase(0, 3);
+  SetDisplayKind(kind);
+  const QString shown = ToQt(text);
+  dispPanel_->setText(shown);
+  emit remoteCaptionChanged(shown);
+}
+
+void TMainForm::SetDisplayKind(int kind) {
+  if (kind < 0 || kind > 2) return;
+  QFont font = dispPanel_->font();
+  font.setBold(true);
+  font.setItalic(kind == 1);
+  dispPanel_->setFont(font);
+  QPalette p = dispPanel_->palette();
+  p.setColor(QPalette::WindowText, kind == 2 ? kErrorColour : kDisplayColour);
+  dispPanel_->setPalette(p);
+}
+
+void TMainForm::ClearDisplayCaption() { dispPanel_->setText(QString()); }
+
+void TMainForm::ShowIntroPlayEnd() {
+  QFont font = dispPanel_->font();
+  font.setBold(true);
+  font.setItalic(true);
+  dispPanel_->setFont(font);
+  dispPanel_->setText(QStringLiteral(".. Intro Play End"));
+}
+
+void TMainForm::ShowModeLetter() {
+  const int mode = st_.settings.PLAYMOD;
+  infoLabel_->setText(mode < 6 ? QString(QChar::fromLatin1(kModeLetters[mode])) : QString());
+}
+
+void TMainForm::SetPlayPicture(bool on) {
+  Button("PlayBitBtn")->SetPicture(on ? QStringLiteral("play_on") : QStringLiteral("play_off"));
+}
+
+void TMainForm::SetPausePicture(bool on) {
+  Button("PauseBitBtn")->SetPicture(on ? QStringLiteral("pause_on") : QStringLiteral("pause_off"));
+}
+
+void TMainForm::ShowVolumeImages(bool visible) {
+  for (PictureBox* picture : volumeImages_) picture->setVisible(visible);
+}
+
+bool TMainForm::VolumeImagesVisible() const { return !volumeImages_.front()->isHidden(); }
+
+// --- handlers ---
+
+DeviceMode TMainForm::Mode() const { return device_ ? device_->Mode() : DeviceMode::NotOpen; }
+
+void TMainForm::ReplayWhenPlaying() {
+  if (device_ && device_->Mode() == DeviceMode::Playing) device_->Play();
+}
+
+void TMainForm::DispPanelClick() {
+  if (showPlayListWindow_) showPlayListWindow_();
+}
+
+void TMainForm::InfoLabelMouseDown(Qt::MouseButton button) {
+  const DeviceMode mode = Mode();
+  if (mode != DeviceMode::Stopped && mode != DeviceMode::NotOpen) return;
+  uint8_t& play = st_.settings.PLAYMOD;
+  if (button == Qt::LeftButton) play = play >= 5 ? 0 : play + 1;
+  else play = play == 0 ? 5 : play - 1;
+  ShowModeLetter();
+  if (playModeSwitched_) playModeSwitched_(play);
+}
+
+void TMainForm::StepOrderMode(int step) {
+  uint8_t& order = st_.settings.RNDMODE;
+  order = static_cast<uint8_t>((order % 3 + step + 3) % 3);
+  SetOrderHint(QString::fromLatin1(kOrderHints[order]));
+  if (orderModeSwitched_) orderModeSwitched_(order);
+}
+
+void TMainForm::ModeImageClick() { StepOrderMode(+1); }
+
+void TMainForm::ModeImageMouseDown(Qt::MouseButton button) {
+  if (button == Qt::RightButton) StepOrderMode(-1);
+}
+
+// A failing write throws: the error box shows and the window stays open.
+void TMainForm::PowBitBtnClick() {
+  if (st_.settings.POSCTRL == 0) {
+    const QPoint at = pos() - ScreenOrigin();
+    st_.positions.MANHPOS = static_cast<int16_t>(at.x());
+    st_.positions.MANVPOS = static_cast<int16_t>(at.y());
+    WritePositionFile(st_);
+  }
+  close();
+}
+
+void TMainForm::IcoBitBtnClick() {
+  if (st_.settings.ICONACT == 1) {
+    titleBar_ = true;
+    ApplyWindowFlags();
+  }
+  showMinimized();
+  if (st_.settings.ICONACT == 1) ReplayWhenPlaying();
+}
+
+void TMainForm::BarBitBtnClick() {
+  SetTitleBar(!titleBar_);
+  setFixedSize(width(), kPanel1Size.height);
+  ReplayWhenPlaying();
+}
+
+void TMainForm::RestoreFromMinimised() {
+  Button("BarBitBtn")->click();
+  if (titleBar_) SetTitleBar(false);
+}
+
+void TMainForm::Panel3MouseDown(Qt::MouseButton button, QPoint globalPos) {
+  if (button != Qt::LeftButton) return;
+  if (QWindow* window = windowHandle(); window && window->startSystemMove()) return;
+  // No window manager move: the bar follows the mouse itself until the button is up.
+  dragging_ = true;
+  dragOffset_ = globalPos - pos();
+  grabMouse();
+}
+
+void TMainForm::mouseMoveEvent(QMouseEvent* event) {
+  if (!dragging_) return QWidget::mouseMoveEvent(event);
+  move(event->globalPosition().toPoint() - dragOffset_);
+}
+
+void TMainForm::mouseReleaseEvent(QMouseEvent* event) {
+  if (!dragging_ || event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
+  dragging_ = false;
+  releaseMouse();
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  const auto old = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+  const bool restored = (old & Qt::WindowMinimized) && !(windowState() & Qt::WindowMinimized);
+  // The new frame is set once the restore has been carried out.
+  if (restored && st_.settings.ICONACT == 1) {
+    QTimer::singleShot(0, this, [this] { Guarded(this, [this] { RestoreFromMinimised(); }); });
+  }
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  event->accept();
+  emit closed();
+}
+
+}  // namespace lyran
