@@ -248,9 +248,15 @@ void TMainForm::PlaceOnScreen(bool savedPlace) {
 }
 
 void TMainForm::ApplyWindowFlags() {
-  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
-  if (!titleBar_) flags |= Qt::FramelessWindowHint;
+  // With its title bar the bar has a system menu and a minimise box but cannot be
+  // maximised; Qt drops "frameless" from any set that names title bar buttons.
+  Qt::WindowFlags flags = Qt::Window;
+  if (titleBar_) {
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+             Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+  } else {
+    flags |= Qt::FramelessWindowHint;
+  }
   if (stayOnTop_) flags |= Qt::WindowStaysOnTopHint;
   if (flags == windowFlags()) return;
   const bool visible = isVisible();
