@@ -18,7 +18,6 @@
 #include "player/sequencer_device.h"
 
 class QLabel;
-class QAbstractButton;
 
 namespace lyran {
 
