@@ -12,6 +12,7 @@
 #include <QShowEvent>
 #include <QSortFilterProxyModel>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -55,6 +56,14 @@ bool IsInside(const QString& path, const QString& root) {
   return path == root || root == QLatin1String("/") || path.startsWith(root + QLatin1Char('/'));
 }
 
+// A disk, a stick, a disc or a network share; not a memory file system or a bind of the
+// system's own.
+bool IsRealVolume(const QStorageInfo& volume) {
+  static const QList<QByteArray> network{"nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs"};
+  if (!volume.isValid() || !volume.isReady()) return false;
+  return volume.device().startsWith("/dev/") || network.contains(volume.fileSystemType());
+}
+
 // "/", the home directory and the mounted volumes where removable media and extra disks
 // appear.
 QStringList FileSystemRoots() {
@@ -65,7 +74,7 @@ QStringList FileSystemRoots() {
   QString user = qEnvironmentVariable("USER");
   if (!user.isEmpty()) bases << QStringLiteral("/run/media/") + user + QLatin1Char('/');
   for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-    if (!volume.isValid() || !volume.isReady()) continue;
+    if (!IsRealVolume(volume)) continue;
     QString root = QDir::cleanPath(volume.rootPath());
     for (const QString& base : bases)
       if (root.startsWith(base) && !roots.contains(root)) roots << root;
@@ -137,6 +146,17 @@ TSelDirDlg::TSelDirDlg(AppState& st, QWidget* parent) : QDialog(parent), st_(st)
   connect(SelDriveComboBox, &QComboBox::activated, this, [this] { SelDriveComboBoxChange(); });
   connect(SelDirectoryListBox->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this] { TreeCurrentChanged(); });
+  // The tree fills and sorts its levels in the background, which moves the current
+  // directory's row; bring it back into view once the rows have settled.
+  scrollLater_ = new QTimer(this);
+  scrollLater_->setSingleShot(true);
+  scrollLater_->setInterval(0);
+  connect(scrollLater_, &QTimer::timeout, this, [this] { KeepCurrentInView(); });
+  connect(filter_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent) {
+    QString dir = QDir::cleanPath(parent.data(QFileSystemModel::FilePathRole).toString());
+    if (!parent.isValid() || IsInside(currentDir_, dir)) scrollLater_->start();
+  });
+  connect(filter_, &QAbstractItemModel::layoutChanged, scrollLater_, qOverload<>(&QTimer::start));
   connect(OkBitBtn, &QPushButton::clicked, this, [this] { OkBitBtnClick(); });
   connect(CansBitBtn, &QPushButton::clicked, this, [this] { CansBitBtnClick(); });
 
@@ -155,7 +175,9 @@ void TSelDirDlg::resizeEvent(QResizeEvent* event) {
 
 void TSelDirDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!event->spontaneous()) FormActivate();
+  if (event->spontaneous()) return;
+  FormActivate();
+  scrollLater_->start();
 }
 
 // An absolute path moves the controls to it; anything else, or a directory that cannot
@@ -227,9 +249,14 @@ bool TSelDirDlg::SetDirectory(const QString& dir) {
   // Opened, as the directory list showed the current directory's subdirectories.
   SelDirectoryListBox->setCurrentIndex(item);
   SelDirectoryListBox->expand(item);
-  SelDirectoryListBox->scrollTo(item);
   currentDir_ = dir;
+  KeepCurrentInView();
   return true;
+}
+
+void TSelDirDlg::KeepCurrentInView() {
+  QModelIndex current = SelDirectoryListBox->currentIndex();
+  if (current.isValid()) SelDirectoryListBox->scrollTo(current, QAbstractItemView::PositionAtCenter);
 }
 
 void TSelDirDlg::ShowCurrentDirectory() {

@@ -15,6 +15,7 @@ class QLabel;
 class QPushButton;
 class QResizeEvent;
 class QShowEvent;
+class QTimer;
 class QTreeView;
 
 namespace lyran {
@@ -48,6 +49,7 @@ class TSelDirDlg : public QDialog, public DirectoryChooser {
   void SetRoot(const QString& root);
   bool SetDirectory(const QString& dir);
   void ShowCurrentDirectory();
+  void KeepCurrentInView();
 
   AppState& st_;
   QComboBox* SelDriveComboBox;
@@ -57,6 +59,7 @@ class TSelDirDlg : public QDialog, public DirectoryChooser {
   QPushButton* CansBitBtn;
   QFileSystemModel* model_;
   RootSubtreeFilter* filter_;
+  QTimer* scrollLater_;
   QString root_;
   QString currentDir_;
 };
