@@ -133,8 +133,8 @@ class SelDirDlgTest : public QObject {
     bool stillOpen = false;
     WhileShown(dialog, [&] { dialog.ChooseDirectory(); }, [&] {
       auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("SelDirectoryListBox"));
-      QModelIndex parent = tree->currentIndex();
-      QModelIndex child;
+      QPersistentModelIndex parent = tree->currentIndex();   // rows move while the tree sorts
+      QPersistentModelIndex child;
       QTRY_VERIFY_WITH_TIMEOUT(
           [&] {
             for (int row = 0; row < tree->model()->rowCount(parent); ++row) {
