@@ -70,18 +70,18 @@ uint32_t VolumeValue(int level, const std::string& volumeText) {
   return static_cast<uint32_t>(std::stoul(digits, nullptr, 16));
 }
 
-bool VolumeControl::FindVolumeDevice() {
-  const int n = ctx_.volume.NumDevs();
+bool FindVolumeDevice(PlayerContext& ctx) {
+  const int n = ctx.volume.NumDevs();
   if (n <= 0) return false;
-  uint16_t& id = ctx_.st.VolumeDeviceId;
+  uint16_t& id = ctx.st.VolumeDeviceId;
   id = 0;
   uint32_t unused = 0;
   bool found = false;
   while (!found && id <= n - 1) {
-    found = ctx_.volume.GetVolume(id, unused);
+    found = ctx.volume.GetVolume(id, unused);
     if (!found) ++id;
   }
-  if (found) ctx_.main.ShowVolumeImages(true);
+  if (found) ctx.main.ShowVolumeImages(true);
   return found;
 }
 

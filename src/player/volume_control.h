@@ -23,13 +23,14 @@ int DigitButtonOfVolumeText(const std::string& volumeText);
 // std::runtime_error naming INITVOL when the fine part is not hexadecimal.
 uint32_t VolumeValue(int level, const std::string& volumeText);
 
+// Looks for the first output device whose volume can be read and keeps its number in
+// VolumeDeviceId; on success the main window shows its five volume pictures. Runs
+// while the main window is created, before the volume window exists.
+bool FindVolumeDevice(PlayerContext& ctx);
+
 class VolumeControl {
  public:
   VolumeControl(PlayerContext& ctx, VolumeView& view) : ctx_(ctx), view_(view) {}
-
-  // Looks for a device whose volume can be read; on success the main window shows its
-  // five volume pictures.
-  bool FindVolumeDevice();
 
   int ReferenceVolume() const;
   void StoreReferenceLevel(int level);
