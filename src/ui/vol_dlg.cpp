@@ -1,6 +1,6 @@
 #include "ui/vol_dlg.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -18,6 +18,8 @@ namespace {
 constexpr QSize kClientSize{270, 88};
 const QColor kActualColour(255, 255, 0);   // 00FFFF as the original's BGR colour value
 const QColor kDigitColour(Qt::black);
+// Yellow on a light button face can hardly be read: the actual level's button is dark.
+const QColor kActualFace(72, 72, 72);
 
 const char* const kDigitHint = "基準音量を設定する";
 const char* const kSetAndCloseHint = "基準音量を設定した後でウィンドウを閉じる";
@@ -33,9 +35,10 @@ QToolButton* MakeSpeedButton(QWidget* parent, const QString& name, const QRect& 
   return button;
 }
 
-void SetCaptionColour(QToolButton* button, const QColor& colour) {
+void MarkButton(QToolButton* button, bool actual) {
   QPalette palette = button->palette();
-  palette.setColor(QPalette::ButtonText, colour);
+  palette.setColor(QPalette::ButtonText, actual ? kActualColour : kDigitColour);
+  palette.setColor(QPalette::Button, actual ? kActualFace : QApplication::palette(button).color(QPalette::Button));
   button->setPalette(palette);
 }
 
@@ -73,7 +76,7 @@ void TVolDlg::BuildControls() {
     digit->setText(QString::number(n));
     digit->setFont(digitFont);
     digit->setCheckable(true);
-    SetCaptionColour(digit, kDigitColour);
+    MarkButton(digit, false);
     connect(digit, &QToolButton::clicked, this, [this, n] { SpeedButtonClick(n); });
     digits_[n] = digit;
 
@@ -143,7 +146,7 @@ void TVolDlg::SetAllSetAndCloseUp() {
 }
 
 void TVolDlg::MarkDigit(int n) {
-  for (int i = 0; i < 10; ++i) SetCaptionColour(digits_[i], i == n ? kActualColour : kDigitColour);
+  for (int i = 0; i < 10; ++i) MarkButton(digits_[i], i == n);
 }
 
 void TVolDlg::PlaceBeside(int mainWidth, int mainClientHeight, const QRect& screen) {
@@ -155,7 +158,7 @@ void TVolDlg::PlaceBeside(int mainWidth, int mainClientHeight, const QRect& scre
 
 void TVolDlg::PlaceBesideMainWindow() {
   if (!mainWindow_) return;
-  QScreen* screen = QGuiApplication::primaryScreen();
+  QScreen* screen = QApplication::primaryScreen();
   if (!screen) return;
   PlaceBeside(mainWindow_->frameGeometry().width(), mainWindow_->height(), screen->geometry());
 }
