@@ -220,11 +220,16 @@ class ViewDlgTest : public QObject {
     QVERIFY(!timer->Enabled());
   }
 
-  void closeButtonAndFrameClose() {
+  void viewShownFollowsOnlyTheCloseButton() {
     dlg->ShowAndRaise();
     world->st.ViewShown = true;
     dlg->ArmCloseTimer(60000);
     dlg->close();   // by the frame
+    QVERIFY(!dlg->isVisible());
+    QVERIFY(world->st.ViewShown);
+
+    dlg->ShowAndRaise();
+    dlg->HideWindow();   // Stop hides the window without touching ViewShown
     QVERIFY(!dlg->isVisible());
     QVERIFY(world->st.ViewShown);
 
