@@ -10,7 +10,7 @@
 
 namespace lyran {
 
-// The 37 values of LYRAN95.INI, with their defaults. Directory values are empty or end
+// The 39 values of LYRAN95.INI, with their defaults. Directory values are empty or end
 // in "/".
 struct Settings {
   std::string TIMBAND = "060912131722";

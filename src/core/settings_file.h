@@ -19,7 +19,7 @@ std::optional<long> ParseSettingNumber(std::string_view text);
 // nullopt when the file has none. A missing or unreadable file leaves every default.
 std::optional<std::string> ReadSettingsFile(AppState& st);
 
-// Writes the 37 lines to ProgramDir + "LYRAN95.INI" by replace-with-rename; throws
+// Writes one line for each of the 39 settings to ProgramDir + "LYRAN95.INI" by replace-with-rename; throws
 // std::runtime_error on failure (the settings in memory stay as they are). The caller
 // shows the confirmation message.
 void WriteSettingsFile(AppState& st);

@@ -1,0 +1,53 @@
+#include "core/position_file.h"
+
+#include <limits>
+#include <string>
+
+#include "core/file_system.h"
+#include "core/settings_file.h"
+
+namespace lyran {
+namespace {
+
+std::string PositionFilePath(const AppState& st) { return st.ProgramDir + "LYRAN95.POS"; }
+
+// A value outside the 16-bit range of a position counts as unparsable, rather than
+// wrapping round into a plausible place on the screen.
+int16_t PositionValue(const std::string& line, int16_t unusable) {
+  auto n = ParseSettingNumber(line.size() > 8 ? std::string_view(line).substr(8) : std::string_view());
+  if (!n || *n < std::numeric_limits<int16_t>::min() || *n > std::numeric_limits<int16_t>::max()) return unusable;
+  return static_cast<int16_t>(*n);
+}
+
+}  // namespace
+
+bool ReadPositionFile(AppState& st) {
+  std::string text;
+  try {
+    if (!FileExists(PositionFilePath(st))) return false;
+    text = ReadWholeFile(PositionFilePath(st));
+  } catch (const std::exception&) {
+    return false;  // an unreadable file counts as missing
+  }
+  Positions& p = st.positions;
+  for (const std::string& line : SplitTextLines(text)) {
+    if (line.find("MANHPOS=") != std::string::npos) p.MANHPOS = PositionValue(line, kUnusablePosition);
+    if (line.find("MANVPOS=") != std::string::npos) p.MANVPOS = PositionValue(line, kUnusablePosition);
+    if (line.find("VIWHPOS=") != std::string::npos) p.VIWHPOS = PositionValue(line, kUnusablePosition);
+    if (line.find("VIWVPOS=") != std::string::npos) p.VIWVPOS = PositionValue(line, kUnusablePosition);
+    if (line.find("VIWSIZE=") != std::string::npos) p.VIWSIZE = PositionValue(line, 0);
+  }
+  return st.settings.POSCTRL != 1 && p.MANHPOS != kUnusablePosition && p.MANVPOS != kUnusablePosition;
+}
+
+void WritePositionFile(const AppState& st) {
+  const Positions& p = st.positions;
+  std::string text = "MANHPOS=" + std::to_string(p.MANHPOS) + "\r\n" +
+                     "MANVPOS=" + std::to_string(p.MANVPOS) + "\r\n" +
+                     "VIWHPOS=" + std::to_string(p.VIWHPOS) + "\r\n" +
+                     "VIWVPOS=" + std::to_string(p.VIWVPOS) + "\r\n" +
+                     "VIWSIZE=" + std::to_string(p.VIWSIZE) + "\r\n";
+  WriteFileReplacing(PositionFilePath(st), text);
+}
+
+}  // namespace lyran
