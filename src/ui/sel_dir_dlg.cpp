@@ -103,8 +103,8 @@ TSelDirDlg::TSelDirDlg(AppState& st, QWidget* parent) : QDialog(parent), st_(st)
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
   model_ = new QFileSystemModel(this);
-  // Directories only, read as the tree opens them: a directory with thousands of files
-  // costs nothing until it is expanded, and then only its subdirectories are kept.
+  // Directories only, read in the background as the tree opens them, so a directory of
+  // thousands of files neither blocks the dialog nor fills the tree.
   model_->setFilter(QDir::Dirs | QDir::NoDotAndDotDot);
   model_->setReadOnly(true);
   filter_ = new RootSubtreeFilter(model_, this);
