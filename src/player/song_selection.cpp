@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -15,23 +16,27 @@
 namespace lyran {
 namespace {
 
-// A building-list line with what the orders need of it.
+// A building-list line with what the orders need of it, as views into the building
+// list's lines (or into the copies made by the draw), which outlive the build.
 struct Candidate {
-  std::string line;
-  PlayListEntry entry;
+  std::string_view line;
+  ListLineFields fields;
   int rank = 0;
   bool marked = false;
 };
 
-// A queue line and its line in the play list window.
+// A line of the queue to be: the line (a view of a candidate's) and what its display
+// line shows.
 struct QueueLine {
-  std::string line;
-  std::string display;
+  std::string_view line;
+  std::string_view title;
+  std::string_view autoVolume;
+  int rank = 0;
 };
 
 bool Queueable(int rank) { return rank >= 0 && rank <= 2; }
 
-std::string DisplayLine(int rank, const std::string& autoVolume, std::string_view title) {
+std::string DisplayLine(int rank, std::string_view autoVolume, std::string_view title) {
   static constexpr std::string_view kLetters = "LMSR";
   char letter = rank >= 0 && rank < 4 ? kLetters[static_cast<std::size_t>(rank)] : '?';
   std::string text(1, letter);
@@ -39,40 +44,34 @@ std::string DisplayLine(int rank, const std::string& autoVolume, std::string_vie
   text += autoVolume;
   text += ' ';
   text += title;
-  return ShortString(text);
+  if (text.size() > kShortStringMax) text.resize(kShortStringMax);
+  return text;
 }
 
-QueueLine TakeAsIs(Candidate& c) {
-  std::string display = DisplayLine(c.rank, c.entry.AutoVolume, c.entry.Title);
-  return {std::move(c.line), std::move(display)};
+QueueLine AsIs(const Candidate& c) { return {c.line, c.fields.Title, c.fields.AutoVolume, c.rank}; }
+
+// The three bytes of a mark never hold a TAB, so they are the title's first three.
+QueueLine WithoutMark(const Candidate& c) {
+  return {c.line.substr(3), c.fields.Title.substr(3), c.fields.AutoVolume, c.rank};
 }
 
-QueueLine TakeWithoutMark(Candidate& c) {
-  std::string display = DisplayLine(c.rank, c.entry.AutoVolume, std::string_view(c.entry.Title).substr(3));
-  return {c.line.substr(3), std::move(display)};
+// A line without TAB (count 0) names no song and is no candidate.
+Candidate MakeCandidate(std::string_view line, const ListLineFields& fields) {
+  Candidate c;
+  c.line = line;
+  c.fields = fields;
+  c.rank = PreferenceRankValue(fields.count >= 4 ? fields.PreferenceRank : std::string_view());
+  c.marked = HasNewMark(line);
+  return c;
 }
-
-// The second appearance of an L song: its first three fields with the rank of M.
-Candidate CopyAsM(const Candidate& c) {
-  Candidate copy;
-  copy.line = ShortString(c.entry.Title + "\t" + c.entry.Path + "\t" + c.entry.AutoVolume + "\t1");
-  copy.entry = {c.entry.Title, c.entry.Path, c.entry.AutoVolume, "1"};
-  copy.rank = 1;
-  copy.marked = HasNewMark(copy.line);
-  return copy;
-}
+Candidate MakeCandidate(std::string_view line) { return MakeCandidate(line, SplitListLine(line)); }
 
 std::vector<Candidate> ReadCandidates(const StringList& building) {
   std::vector<Candidate> candidates;
   candidates.reserve(static_cast<std::size_t>(building.Count()));
   for (const std::string& line : building.Lines()) {
-    if (line.find('\t') == std::string::npos) continue;
-    Candidate c;
-    c.line = line;
-    ParseListLine(line, c.entry);
-    c.rank = PreferenceRankValue(c.entry.PreferenceRank);
-    c.marked = HasNewMark(line);
-    candidates.push_back(std::move(c));
+    ListLineFields fields = SplitListLine(line);
+    if (fields.count > 0) candidates.push_back(MakeCandidate(line, fields));
   }
   return candidates;
 }
@@ -87,28 +86,33 @@ void SortByLine(std::vector<QueueLine>& lines) {
 // drawn and deleting it: L is queued and a copy with rank M joins the end of the list, M
 // is queued, S is queued when a second draw in 0..9 is below 5, R and any other rank are
 // not. `dropMarked` deletes marked lines without queueing them. The position tree makes
-// this O(n log n) with the very draws of deleting from a plain list.
+// this O(n log n) with the very draws of deleting from a plain list. The copies' texts
+// are kept in `copies`, whose lines never move.
 void WeightedDraw(std::vector<Candidate>& pool, bool dropMarked, RandomSource& random,
-                  std::vector<QueueLine>& queue) {
-  std::size_t copies = 0;
+                  std::deque<std::string>& copies, std::vector<QueueLine>& queue) {
+  std::size_t room = 0;
   for (const Candidate& c : pool)
-    if (c.rank == 0 && !(dropMarked && c.marked)) ++copies;
-  pool.reserve(pool.size() + copies);
-  PositionTree positions(static_cast<int>(pool.size()), static_cast<int>(pool.size() + copies));
+    if (c.rank == 0 && !(dropMarked && c.marked)) ++room;
+  pool.reserve(pool.size() + room);
+  PositionTree positions(static_cast<int>(pool.size()), static_cast<int>(pool.size() + room));
   while (positions.Count() > 0) {
-    Candidate& c = pool[static_cast<std::size_t>(positions.Take(random.Below(positions.Count())))];
+    const Candidate& c = pool[static_cast<std::size_t>(positions.Take(random.Below(positions.Count())))];
     if (dropMarked && c.marked) continue;
     switch (c.rank) {
-      case 0:
-        pool.push_back(CopyAsM(c));   // no reallocation: room was reserved
+      case 0: {
+        queue.push_back(AsIs(c));
+        const ListLineFields& f = c.fields;
+        copies.push_back(ShortString(std::string(f.Title) + "\t" + std::string(f.Path) + "\t" +
+                                     std::string(f.AutoVolume) + "\t1"));
+        pool.push_back(MakeCandidate(copies.back()));   // no reallocation: room was reserved
         positions.Append();
-        queue.push_back(TakeAsIs(c));
         break;
+      }
       case 1:
-        queue.push_back(TakeAsIs(c));
+        queue.push_back(AsIs(c));
         break;
       case 2:
-        if (random.Below(10) < 5) queue.push_back(TakeAsIs(c));
+        if (random.Below(10) < 5) queue.push_back(AsIs(c));
         break;
       default:
         break;
@@ -116,22 +120,22 @@ void WeightedDraw(std::vector<Candidate>& pool, bool dropMarked, RandomSource& r
   }
 }
 
-std::vector<QueueLine> NormalOrder(std::vector<Candidate>& candidates) {
+std::vector<QueueLine> NormalOrder(const std::vector<Candidate>& candidates) {
   std::vector<QueueLine> queue;
-  for (Candidate& c : candidates) {
-    if (!Queueable(c.rank)) continue;
-    queue.push_back(c.marked ? TakeWithoutMark(c) : TakeAsIs(c));
-  }
+  queue.reserve(candidates.size());
+  for (const Candidate& c : candidates)
+    if (Queueable(c.rank)) queue.push_back(c.marked ? WithoutMark(c) : AsIs(c));
   SortByLine(queue);
   return queue;
 }
 
-std::vector<QueueLine> NewFirstOrder(std::vector<Candidate>& candidates, RandomSource& random) {
+std::vector<QueueLine> NewFirstOrder(std::vector<Candidate>& candidates, RandomSource& random,
+                                     std::deque<std::string>& copies) {
   std::vector<QueueLine> queue;
   for (const Candidate& c : candidates)
-    if (c.marked && Queueable(c.rank)) queue.push_back({c.line, DisplayLine(c.rank, c.entry.AutoVolume, c.entry.Title)});
+    if (c.marked && Queueable(c.rank)) queue.push_back(AsIs(c));
   SortByLine(queue);
-  WeightedDraw(candidates, true, random, queue);
+  WeightedDraw(candidates, true, random, copies, queue);
   return queue;
 }
 
@@ -146,13 +150,13 @@ void LoadBuildingList(AppState& st, int list) {
   for (const std::string& line : first.Lines()) st.SubListBox.Add(line);
 }
 
-void ShowQueue(PlayerContext& ctx, std::vector<QueueLine>& queue) {
+void ShowQueue(PlayerContext& ctx, const std::vector<QueueLine>& queue) {
   std::vector<std::string> lines;
   lines.reserve(queue.size());
   ctx.view.ClearLines();
-  for (QueueLine& q : queue) {
-    ctx.view.AddLine(q.display);
-    lines.push_back(std::move(q.line));
+  for (const QueueLine& q : queue) {
+    ctx.view.AddLine(DisplayLine(q.rank, q.autoVolume, q.title));
+    lines.emplace_back(q.line);
   }
   ctx.st.MainListBox.SetSorted(false);
   ctx.st.MainListBox.Assign(std::move(lines));
@@ -209,22 +213,23 @@ void BuildListQueue(PlayerContext& ctx, int list) {
   AppState& st = ctx.st;
   LoadBuildingList(st, list);
   std::vector<Candidate> candidates = ReadCandidates(st.SubListBox);
+  std::deque<std::string> copies;
   std::vector<QueueLine> queue;
   switch (st.settings.RNDMODE) {
     case NOR:
       queue = NormalOrder(candidates);
       break;
     case NEW:
-      queue = NewFirstOrder(candidates, ctx.random);
-      st.SubListBox.Clear();
+      queue = NewFirstOrder(candidates, ctx.random, copies);
       break;
     default:
-      WeightedDraw(candidates, false, ctx.random, queue);
-      st.SubListBox.Clear();
+      WeightedDraw(candidates, false, ctx.random, copies, queue);
       break;
   }
   ShowQueue(ctx, queue);
   st.QueueList = static_cast<uint8_t>(list);
+  // The draw has emptied the building list; the queue no longer refers to its lines.
+  if (st.settings.RNDMODE != NOR) st.SubListBox.Clear();
 }
 
 int CurrentBandList(PlayerContext& ctx) {
@@ -276,9 +281,8 @@ void ScanEasyDirectory(PlayerContext& ctx) {
 }
 
 std::string ListDisplayLine(std::string_view queueLine) {
-  PlayListEntry entry;
-  ParseListLine(queueLine, entry);
-  return DisplayLine(PreferenceRankValue(entry.PreferenceRank), entry.AutoVolume, entry.Title);
+  const Candidate c = MakeCandidate(queueLine);
+  return DisplayLine(c.rank, c.fields.AutoVolume, c.fields.Title);
 }
 
 }  // namespace lyran

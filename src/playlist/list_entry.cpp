@@ -1,9 +1,7 @@
 #include "playlist/list_entry.h"
 
-#include <algorithm>
 #include <limits>
 #include <stdexcept>
-#include <vector>
 
 #include "core/cp932.h"
 
@@ -12,38 +10,45 @@ namespace {
 
 constexpr char kTab = '\t';
 
-// Positions of at most `limit` TAB bytes, from the left.
-std::vector<std::size_t> TabPositions(std::string_view line, std::size_t limit) {
-  std::vector<std::size_t> tabs;
-  for (std::size_t at = line.find(kTab); at != std::string_view::npos && tabs.size() < limit;
-       at = line.find(kTab, at + 1))
-    tabs.push_back(at);
-  return tabs;
-}
-
-std::string Field(std::string_view line, std::size_t from, std::size_t to) {
-  return ShortString(line.substr(from, to - from));
+std::string_view Field(std::string_view line, std::size_t from, std::size_t to) {
+  return line.substr(from, to - from).substr(0, kShortStringMax);
 }
 
 }  // namespace
 
-void ParseListLine(std::string_view line, PlayListEntry& entry) {
-  const auto tabs = TabPositions(line, 4);
-  if (tabs.empty()) return;
-  entry.Title = Field(line, 0, tabs[0]);
-  if (tabs.size() == 1) return;
-  entry.Path = Field(line, tabs[0] + 1, tabs[1]);
-  if (tabs.size() == 2) {
-    entry.AutoVolume = "+0";
-    return;
+ListLineFields SplitListLine(std::string_view line) {
+  std::size_t tabs[4];
+  int found = 0;
+  for (std::size_t at = line.find(kTab); at != std::string_view::npos && found < 4; at = line.find(kTab, at + 1))
+    tabs[found++] = at;
+  ListLineFields f;
+  if (found == 0) return f;
+  f.Title = Field(line, 0, tabs[0]);
+  f.count = 1;
+  if (found == 1) return f;
+  f.Path = Field(line, tabs[0] + 1, tabs[1]);
+  if (found == 2) {
+    f.AutoVolume = "+0";
+    f.count = 3;
+    return f;
   }
-  entry.AutoVolume = Field(line, tabs[1] + 1, tabs[2]);
-  if (tabs.size() == 3) {
-    std::string rest = Field(line, tabs[2] + 1, line.size());
-    entry.PreferenceRank = rest.empty() ? "1" : rest;
+  f.AutoVolume = Field(line, tabs[1] + 1, tabs[2]);
+  if (found == 3) {
+    std::string_view rest = Field(line, tabs[2] + 1, line.size());
+    f.PreferenceRank = rest.empty() ? std::string_view("1") : rest;
   } else {
-    entry.PreferenceRank = Field(line, tabs[2] + 1, tabs[3]);
+    f.PreferenceRank = Field(line, tabs[2] + 1, tabs[3]);
   }
+  f.count = 4;
+  return f;
+}
+
+void ParseListLine(std::string_view line, PlayListEntry& entry) {
+  const ListLineFields f = SplitListLine(line);
+  if (f.count >= 1) entry.Title = f.Title;
+  if (f.count >= 2) entry.Path = f.Path;
+  if (f.count >= 3) entry.AutoVolume = f.AutoVolume;
+  if (f.count >= 4) entry.PreferenceRank = f.PreferenceRank;
 }
 
 bool IsListLineValid(std::string_view line) {
@@ -84,7 +89,7 @@ std::optional<int> ParseDecimal(std::string_view text) {
   return static_cast<int>(value);
 }
 
-int PreferenceRankValue(const std::string& field) {
+int PreferenceRankValue(std::string_view field) {
   if (auto value = ParseDecimal(field)) return *value;
   // Exception texts are UTF-8: the error guard shows them as such.
   throw std::runtime_error("'" + Cp932ToUtf8(field) + "' は整数ではありません");

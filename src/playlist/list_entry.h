@@ -17,6 +17,14 @@ struct PlayListEntry {
   std::string PreferenceRank;
 };
 
+// The fields of a line as views into it (or into constant texts), each cut to 255 bytes;
+// `count` says how many of them, in order from Title, the line's TAB count sets.
+struct ListLineFields {
+  std::string_view Title, Path, AutoVolume, PreferenceRank;
+  int count = 0;
+};
+ListLineFields SplitListLine(std::string_view line);
+
 // Sets the fields the line's TAB count provides and leaves the others as they are:
 //   0 TABs: nothing; 1: Title; 2: Title, Path, AutoVolume "+0" (what follows is ignored);
 //   3: all four, PreferenceRank "1" when nothing follows the third TAB;
@@ -40,7 +48,7 @@ bool HasNewMark(std::string_view text);
 std::optional<int> ParseDecimal(std::string_view text);
 // The PreferenceRank number; a field that is not a decimal integer throws
 // std::runtime_error "'<field>' は整数ではありません".
-int PreferenceRankValue(const std::string& field);
+int PreferenceRankValue(std::string_view field);
 // The AutoVolume number, a leading "+" allowed; text that is not a number reads 0.
 int AutoVolumeValue(std::string_view field);
 
