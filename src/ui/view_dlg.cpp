@@ -10,6 +10,7 @@
 #include "core/cp932.h"
 #include "core/position_file.h"
 #include "playlist/document_path.h"
+#include "playlist/list_entry.h"
 #include "ui/error_guard.h"
 #include "ui/message_box.h"
 #include "ui/qt_text.h"
@@ -24,25 +25,6 @@ constexpr QSize kClientSize{314, 311};
 constexpr int kRowHeight = 15;
 constexpr int kWideFrom = 301;   // bar positions from here on show the version line
 constexpr int kVersionGap = 51;  // from the list's base width to the version line
-
-// TEMPORARY copy until playlist/list_entry.h lands: the fields of a play list line.
-struct ListFields {
-  std::string title, path, autoVolume, preferenceRank;
-};
-void ParseListLine(const std::string& line, ListFields& out) {
-  std::vector<std::string> fields;
-  std::size_t from = 0;
-  for (std::size_t tab; (tab = FindSeparator(line, '\t', from)) != std::string::npos; from = tab + 1)
-    fields.push_back(line.substr(from, tab - from));
-  const std::size_t tabs = fields.size();
-  fields.push_back(line.substr(from));
-  if (tabs >= 1) out.title = ShortString(fields[0]);
-  if (tabs >= 2) out.path = ShortString(fields[1]);
-  if (tabs == 2) out.autoVolume = "+0";
-  if (tabs >= 3) out.autoVolume = ShortString(fields[2]);
-  if (tabs == 3) out.preferenceRank = fields[3].empty() ? "1" : ShortString(fields[3]);
-  if (tabs >= 4) out.preferenceRank = ShortString(fields[3]);
-}
 
 // Rows of 15 pixels, taller only when the list's font needs it, so no line is cut.
 class RowDelegate : public QStyledItemDelegate {
@@ -235,9 +217,9 @@ void TViewDlg::DocumentClick(const char* extension, QPushButton* button) {
     const StringList& queue = st_.MainListBox;
     if (st_.SongIndex < 0 || st_.SongIndex >= queue.Count()) return;
     const std::string& line = queue[st_.SongIndex];
-    ListFields fields;
+    PlayListEntry fields;
     ParseListLine(line, fields);
-    const std::string& path = fields.path.empty() ? line : fields.path;
+    const std::string& path = fields.Path.empty() ? line : fields.Path;
     RunDocTool(st_.settings, launcher_, DocumentPath(path, extension));
     button->setEnabled(false);
   });

@@ -72,7 +72,7 @@ TEST_F(ArtistSongsTest, RankThatIsNoNumberEndsTheBuildUnsorted) {
     BuildArtistQueue(w_.ctx);
     FAIL() << "no error";
   } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()), Sjis("'1x' は整数ではありません"));
+    EXPECT_EQ(std::string(e.what()), "'1x' は整数ではありません");  // error texts are UTF-8 for the error box
   }
   EXPECT_FALSE(w_.st.MainListBox.Sorted());
 }
