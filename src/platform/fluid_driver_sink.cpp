@@ -9,10 +9,10 @@ namespace {
 
 std::string DriverName(fluid_settings_t* settings) {
   char* name = nullptr;
-  if (fluid_settings_dupstr(settings, "audio.driver", &name) != FLUID_OK || !name) return "?";
-  std::string result = name;
+  std::string result;
+  if (fluid_settings_dupstr(settings, "audio.driver", &name) == FLUID_OK && name) result = name;
   fluid_free(name);
-  return result;
+  return result.empty() ? "FluidSynth's default audio driver" : "the audio driver \"" + result + "\"";
 }
 
 }  // namespace
@@ -26,8 +26,8 @@ void FluidDriverSink::Start() {
   if (driver_) return;
   driver_ = new_fluid_audio_driver2(settings_, &FluidDriverSink::Callback, this);
   if (!driver_) {
-    throw DeviceError("No audio output: the audio driver \"" + DriverName(settings_) +
-                      "\" could not be opened. Set LYRAN95_AUDIO_DRIVER to a working FluidSynth "
+    throw DeviceError("No audio output: " + DriverName(settings_) +
+                      " could not be opened. Set LYRAN95_AUDIO_DRIVER to a working FluidSynth "
                       "driver (pipewire, pulseaudio, alsa, jack ...), or to file with "
                       "LYRAN95_AUDIO_FILE naming a WAV file to write.");
   }

@@ -70,6 +70,7 @@ void FluidSequencer::MakeSink(const DeviceConfig& config) {
       sink_ = std::make_unique<FluidDriverSink>(settings_, source);
       break;
     case DeviceConfig::Output::WavFile:
+      // Our own writer: 2.3.1's new_fluid_audio_driver2 returns NULL for its file driver.
       sink_ = std::make_unique<WavFileSink>(config.audioFile, sampleRate_, source);
       break;
     case DeviceConfig::Output::Pull: {
@@ -114,8 +115,8 @@ void FluidSequencer::Play() {
   if (before == DeviceMode::Playing) return;
   endSeen_ = false;
   if (lastTickReached_) {
-    // The song already played to its end: the play ends at once. The player would start
-    // the file over instead.
+    // The song already played to its end: the play ends at once (2.3.1's player would
+    // start the file over).
     mode_ = DeviceMode::Stopped;
     endSeen_ = true;
     if (armed_.exchange(false)) PostNotice();
@@ -211,7 +212,8 @@ int FluidSequencer::OnTick(void* data, int tick) {
 }
 
 // The song's last event has played (or the player gave up on the file): the play ends
-// here, not after the player's own tail of released pedals and fading voices.
+// here, not after 2.3.1's end-of-file tail (pedals released, every voice faded, then two
+// more seconds), which would be dead air between songs.
 void FluidSequencer::EndOfSong() {
   DeviceMode playing = DeviceMode::Playing;
   if (!mode_.compare_exchange_strong(playing, DeviceMode::Stopped)) return;
