@@ -2,7 +2,9 @@
 // playing one Standard MIDI File at a time through FluidSynth's own SMF player, into the
 // desktop's audio, a WAV file or a pulled buffer. Nothing is rendered while no song
 // plays. Every method runs on the UI thread; the audio thread only posts notices back
-// through the poster, which runs a function later on the UI thread, in posting order.
+// through the poster, which runs a function later on the UI thread, in posting order, and
+// must accept posts from any thread. A notice posted before the device is destroyed is
+// dropped, never delivered into it.
 #pragma once
 
 #include <fluidsynth.h>
