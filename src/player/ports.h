@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/message_port.h"
+
 namespace lyran {
 
 class Clock {
@@ -31,13 +33,6 @@ class Timer {
   virtual int Interval() const = 0;
   virtual void SetEnabled(bool enabled) = 0;
   virtual bool Enabled() const = 0;
-};
-
-// Message boxes with one OK button, titled "LYRAN95"; Show returns when OK is pressed.
-class MessagePort {
- public:
-  virtual ~MessagePort() = default;
-  virtual void ShowMessage(const std::string& cp932Text) = 0;
 };
 
 // The main window as the player sees it.

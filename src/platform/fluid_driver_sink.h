@@ -1,0 +1,32 @@
+// The desktop's audio output through one of FluidSynth's audio drivers (PipeWire,
+// PulseAudio, ALSA, JACK ...), fed by our own callback so that the output volume acts
+// here as on every other sink. The driver exists only between Start and Stop. UI thread.
+#pragma once
+
+#include <fluidsynth.h>
+
+#include <string>
+
+#include "platform/audio_sink.h"
+
+namespace lyran {
+
+class FluidDriverSink final : public AudioSink {
+ public:
+  // `settings` carries audio.driver and stays alive longer than the sink.
+  FluidDriverSink(fluid_settings_t* settings, RenderSource& source);
+  ~FluidDriverSink() override;
+
+  void Start() override;
+  void Stop() override;
+  bool Running() const override { return driver_ != nullptr; }
+
+ private:
+  static int Callback(void* data, int len, int nfx, float* fx[], int nout, float* out[]);
+
+  fluid_settings_t* settings_;
+  RenderSource& source_;
+  fluid_audio_driver_t* driver_ = nullptr;
+};
+
+}  // namespace lyran

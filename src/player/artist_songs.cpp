@@ -1,0 +1,105 @@
+#include "player/artist_songs.h"
+
+#include "core/file_system.h"
+#include "playlist/list_entry.h"
+#include "player/song_selection.h"
+
+namespace lyran {
+namespace {
+
+
+// Whatever happens inside the scope, the PlayQueue is left unsorted so that the
+// transport's later appends go to the end.
+class QueueSortingOff {
+ public:
+  explicit QueueSortingOff(StringList& queue) : queue_(queue) {}
+  ~QueueSortingOff() { queue_.SetSorted(false); }
+  QueueSortingOff(const QueueSortingOff&) = delete;
+  QueueSortingOff& operator=(const QueueSortingOff&) = delete;
+
+ private:
+  StringList& queue_;
+};
+
+// A line without a PreferenceRank field gives an empty text, which is not a number.
+PlayListEntry Fields(const std::string& line) {
+  PlayListEntry fields;
+  ParseListLine(line, fields);
+  return fields;
+}
+
+std::string TitleOf(const std::string& line) { return line.substr(0, line.find('\t')); }
+
+// Calls collect(list) for list 0 and then list 1, skipping a list file that does not exist.
+template <typename Collect>
+void ForEachExistingList(const AppState& st, Collect&& collect) {
+  for (int list = 0; list < 2; ++list)
+    if (FileExists(st.ListFile(list))) collect(list);
+}
+
+void DrawQueueAtRandom(PlayerContext& ctx) {
+  StringList& queue = ctx.st.MainListBox;
+  StringList& drawn = ctx.st.SubListBox;
+  drawn.Clear();
+  while (!queue.Empty()) {
+    int i = ctx.random.Below(queue.Count());
+    drawn.Add(queue[i]);
+    queue.Delete(i);
+  }
+  queue.Assign(drawn);
+}
+
+void ShowQueueInPlayList(PlayerContext& ctx) {
+  ctx.view.ClearLines();
+  for (const std::string& line : ctx.st.MainListBox.Lines()) ctx.view.AddLine(ListDisplayLine(line));
+}
+
+}  // namespace
+
+void PickArtist(ArtistLists& lists, int index) {
+  if (index < 0 || index >= lists.ArtistListBox.Count()) return;
+  lists.PickUpListBox.Add(lists.ArtistListBox[index]);
+  lists.ArtistListBox.Delete(index);
+}
+
+void PutArtistBack(ArtistLists& lists, int index) {
+  if (index < 0 || index >= lists.PickUpListBox.Count()) return;
+  lists.ArtistListBox.Add(lists.PickUpListBox[index]);
+  lists.PickUpListBox.Delete(index);
+}
+
+void CollectArtistSongs(PlayerContext& ctx, int list, const std::string& artist) {
+  StringList& lines = ctx.st.SubListBox;
+  lines.LoadFromFile(ctx.st.ListFile(list));
+  const std::string named = "by " + artist;
+  for (const std::string& line : lines.Lines()) {
+    if (FindText(TitleOf(line), named) == std::string::npos) continue;
+    int rank = PreferenceRankValue(Fields(line).PreferenceRank);
+    if (rank >= 0 && rank <= 2) ctx.st.MainListBox.Add(line);
+  }
+}
+
+void ScanArtistSongs(PlayerContext& ctx, const std::string& artist) {
+  QueueSortingOff sortingOff(ctx.st.MainListBox);
+  ctx.st.MainListBox.Clear();
+  ForEachExistingList(ctx.st, [&](int list) { CollectArtistSongs(ctx, list, artist); });
+  ctx.artistLists.DataListBox.Clear();
+  for (const std::string& line : ctx.st.MainListBox.Lines()) ctx.artistLists.DataListBox.Add(Fields(line).Title);
+}
+
+void BuildArtistQueue(PlayerContext& ctx) {
+  QueueSortingOff sortingOff(ctx.st.MainListBox);
+  ctx.st.MainListBox.Clear();
+  const std::vector<std::string>& picked = ctx.artistLists.PickUpListBox.Lines();
+  ForEachExistingList(ctx.st, [&](int list) {
+    for (const std::string& artist : picked) CollectArtistSongs(ctx, list, artist);
+  });
+  switch (ctx.st.settings.RNDMODE) {
+    case NEW: ctx.st.MainListBox.SetSorted(true); break;
+    case RND: DrawQueueAtRandom(ctx); break;
+    default: break;
+  }
+  ShowQueueInPlayList(ctx);
+}
+
+}  // namespace lyran

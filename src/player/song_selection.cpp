@@ -1,0 +1,288 @@
+#include "player/song_selection.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "core/cp932.h"
+#include "core/file_system.h"
+#include "core/string_list.h"
+#include "playlist/list_entry.h"
+#include "player/position_tree.h"
+
+namespace lyran {
+namespace {
+
+// A building-list line with what the orders need of it, as views into the building
+// list's lines (or into the copies made by the draw), which outlive the build.
+struct Candidate {
+  std::string_view line;
+  ListLineFields fields;
+  int rank = 0;
+  bool marked = false;
+};
+
+// A line of the queue to be: the line (a view of a candidate's) and what its display
+// line shows.
+struct QueueLine {
+  std::string_view line;
+  std::string_view title;
+  std::string_view autoVolume;
+  int rank = 0;
+};
+
+bool Queueable(int rank) { return rank >= 0 && rank <= 2; }
+
+std::string DisplayLine(int rank, std::string_view autoVolume, std::string_view title) {
+  static constexpr std::string_view kLetters = "LMSR";
+  char letter = rank >= 0 && rank < 4 ? kLetters[static_cast<std::size_t>(rank)] : '?';
+  std::string text(1, letter);
+  text += ' ';
+  text += autoVolume;
+  text += ' ';
+  text += title;
+  if (text.size() > kShortStringMax) text.resize(kShortStringMax);
+  return text;
+}
+
+QueueLine AsIs(const Candidate& c) { return {c.line, c.fields.Title, c.fields.AutoVolume, c.rank}; }
+
+// The three bytes of a mark never hold a TAB, so they are the title's first three.
+QueueLine WithoutMark(const Candidate& c) {
+  return {c.line.substr(3), c.fields.Title.substr(3), c.fields.AutoVolume, c.rank};
+}
+
+// A line without TAB (count 0) names no song and is no candidate.
+Candidate MakeCandidate(std::string_view line, const ListLineFields& fields) {
+  Candidate c;
+  c.line = line;
+  c.fields = fields;
+  c.rank = PreferenceRankValue(fields.count >= 4 ? fields.PreferenceRank : std::string_view());
+  c.marked = HasNewMark(line);
+  return c;
+}
+Candidate MakeCandidate(std::string_view line) { return MakeCandidate(line, SplitListLine(line)); }
+
+std::vector<Candidate> ReadCandidates(const StringList& building) {
+  std::vector<Candidate> candidates;
+  candidates.reserve(static_cast<std::size_t>(building.Count()));
+  for (const std::string& line : building.Lines()) {
+    ListLineFields fields = SplitListLine(line);
+    if (fields.count > 0) candidates.push_back(MakeCandidate(line, fields));
+  }
+  return candidates;
+}
+
+void SortByLine(std::vector<QueueLine>& lines) {
+  std::stable_sort(lines.begin(), lines.end(), [](const QueueLine& a, const QueueLine& b) {
+    return CompareListText(a.line, b.line) < 0;
+  });
+}
+
+// Draws positions of the building list uniformly until it is empty, acting on the line
+// drawn and deleting it: L is queued and a copy with rank M joins the end of the list, M
+// is queued, S is queued when a second draw in 0..9 is below 5, R and any other rank are
+// not. `dropMarked` deletes marked lines without queueing them. The position tree makes
+// this O(n log n) with the very draws of deleting from a plain list. The copies' texts
+// are kept in `copies`, whose lines never move.
+void WeightedDraw(std::vector<Candidate>& pool, bool dropMarked, RandomSource& random,
+                  std::deque<std::string>& copies, std::vector<QueueLine>& queue) {
+  std::size_t room = 0;
+  for (const Candidate& c : pool)
+    if (c.rank == 0 && !(dropMarked && c.marked)) ++room;
+  pool.reserve(pool.size() + room);
+  PositionTree positions(static_cast<int>(pool.size()), static_cast<int>(pool.size() + room));
+  while (positions.Count() > 0) {
+    const Candidate& c = pool[static_cast<std::size_t>(positions.Take(random.Below(positions.Count())))];
+    if (dropMarked && c.marked) continue;
+    switch (c.rank) {
+      case 0: {
+        queue.push_back(AsIs(c));
+        const ListLineFields& f = c.fields;
+        copies.push_back(ShortString(std::string(f.Title) + "\t" + std::string(f.Path) + "\t" +
+                                     std::string(f.AutoVolume) + "\t1"));
+        pool.push_back(MakeCandidate(copies.back()));   // no reallocation: room was reserved
+        positions.Append();
+        break;
+      }
+      case 1:
+        queue.push_back(AsIs(c));
+        break;
+      case 2:
+        if (random.Below(10) < 5) queue.push_back(AsIs(c));
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+std::vector<QueueLine> NormalOrder(const std::vector<Candidate>& candidates) {
+  std::vector<QueueLine> queue;
+  queue.reserve(candidates.size());
+  for (const Candidate& c : candidates)
+    if (Queueable(c.rank)) queue.push_back(c.marked ? WithoutMark(c) : AsIs(c));
+  SortByLine(queue);
+  return queue;
+}
+
+std::vector<QueueLine> NewFirstOrder(std::vector<Candidate>& candidates, RandomSource& random,
+                                     std::deque<std::string>& copies) {
+  std::vector<QueueLine> queue;
+  for (const Candidate& c : candidates)
+    if (c.marked && Queueable(c.rank)) queue.push_back(AsIs(c));
+  SortByLine(queue);
+  WeightedDraw(candidates, true, random, copies, queue);
+  return queue;
+}
+
+void LoadBuildingList(AppState& st, int list) {
+  if (list == 0 || list == 1) {
+    st.SubListBox.LoadFromFile(st.ListFile(list));
+    return;
+  }
+  StringList first;
+  first.LoadFromFile(st.List0File());
+  st.SubListBox.LoadFromFile(st.List1File());
+  for (const std::string& line : first.Lines()) st.SubListBox.Add(line);
+}
+
+void ShowQueue(PlayerContext& ctx, const std::vector<QueueLine>& queue) {
+  std::vector<std::string> lines;
+  lines.reserve(queue.size());
+  ctx.view.ClearLines();
+  for (const QueueLine& q : queue) {
+    ctx.view.AddLine(DisplayLine(q.rank, q.autoVolume, q.title));
+    lines.emplace_back(q.line);
+  }
+  ctx.st.MainListBox.SetSorted(false);
+  ctx.st.MainListBox.Assign(std::move(lines));
+}
+
+// A directory text ending in exactly one "/" ("/" stays "/").
+std::string WithSeparator(std::string dir) {
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir;
+}
+
+// The directory of an EASY run, or empty when there is none.
+std::string EasyDirectory(PlayerContext& ctx) {
+  if (!ctx.st.settings.EASYDIR.empty()) return WithSeparator(ctx.st.settings.EASYDIR);
+  ctx.directories.ChooseDirectory();
+  if (ctx.st.DirectoryChoice.empty()) return {};
+  return WithSeparator(ctx.st.DirectoryChoice);
+}
+
+void ReportUnnamedFiles(PlayerContext& ctx, const std::vector<std::string>& utf8Names) {
+  if (utf8Names.empty()) return;
+  static const std::string head = Sjis("名前を Shift-JIS で表せない MIDIファイルを飛ばした（");
+  static const std::string tail = Sjis(" 件）");
+  constexpr std::size_t kShown = 10;
+  std::string text = head + std::to_string(utf8Names.size()) + tail;
+  for (std::size_t i = 0; i < utf8Names.size() && i < kShown; ++i) text += "\r\n" + Sjis(utf8Names[i]);
+  if (utf8Names.size() > kShown) text += "\r\n...";
+  ctx.messages.ShowMessage(text);
+}
+
+std::vector<std::string> DrawUniformly(const std::vector<std::string>& lines, RandomSource& random) {
+  std::vector<std::string> drawn;
+  drawn.reserve(lines.size());
+  PositionTree positions(static_cast<int>(lines.size()), static_cast<int>(lines.size()));
+  while (positions.Count() > 0)
+    drawn.push_back(lines[static_cast<std::size_t>(positions.Take(random.Below(positions.Count())))]);
+  return drawn;
+}
+
+void ShowNumberedPaths(PlayerContext& ctx) {
+  ctx.view.ClearLines();
+  const auto& queue = ctx.st.MainListBox.Lines();
+  for (std::size_t i = 0; i < queue.size(); ++i) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%3.3d", static_cast<int>(i + 1));
+    ctx.view.AddLine(ShortString(std::string(number) + " " + queue[i]));
+  }
+}
+
+}  // namespace
+
+void BuildListQueue(PlayerContext& ctx, int list) {
+  if (list < 0 || list > 2) throw std::out_of_range("BuildListQueue: no such list");
+  AppState& st = ctx.st;
+  LoadBuildingList(st, list);
+  std::vector<Candidate> candidates = ReadCandidates(st.SubListBox);
+  std::deque<std::string> copies;
+  std::vector<QueueLine> queue;
+  switch (st.settings.RNDMODE) {
+    case NOR:
+      queue = NormalOrder(candidates);
+      break;
+    case NEW:
+      queue = NewFirstOrder(candidates, ctx.random, copies);
+      break;
+    default:
+      WeightedDraw(candidates, false, ctx.random, copies, queue);
+      break;
+  }
+  ShowQueue(ctx, queue);
+  st.QueueList = static_cast<uint8_t>(list);
+  // The draw has emptied the building list; the queue no longer refers to its lines.
+  if (st.settings.RNDMODE != NOR) st.SubListBox.Clear();
+}
+
+int CurrentBandList(PlayerContext& ctx) {
+  const Settings& settings = ctx.st.settings;
+  if (settings.TIMBAND.size() != 12) return 0;
+  int start[6];
+  for (int k = 0; k < 6; ++k)
+    start[k] = ParseDecimal(std::string_view(settings.TIMBAND).substr(static_cast<std::size_t>(2 * k), 2)).value_or(0);
+  const int hour = ctx.clock.CurrentHour();
+  int band = -1;      // latest start at or before the hour
+  int latest = -1;    // latest start of all
+  for (int k = 0; k < 6; ++k) {
+    if (start[k] <= hour && (band < 0 || start[k] >= start[band])) band = k;
+    if (latest < 0 || start[k] >= start[latest]) latest = k;
+  }
+  return settings.PROGRM[band >= 0 ? band : latest];
+}
+
+void ScanEasyDirectory(PlayerContext& ctx) {
+  static const std::string kCancelled = Sjis(".. 再生を中止した");
+  static const std::string kNoFiles = Sjis(".. MIDIファイルなし");
+  AppState& st = ctx.st;
+  const std::string dir = EasyDirectory(ctx);
+  if (dir.empty()) {
+    ctx.main.ShowDisplayText(kCancelled, 1);
+    return;
+  }
+  DirectoryListing listing;
+  if (DirectoryExists(dir)) listing = ListFilesWithExtension(dir, ".MID");
+  std::vector<std::string> paths;
+  paths.reserve(listing.names.size());
+  for (const std::string& name : listing.names) paths.push_back(ShortString(dir + name));
+  st.SubListBox.Assign(paths);
+
+  if (!paths.empty()) {
+    st.MainListBox.SetSorted(st.settings.RNDMODE != RND);
+    if (st.settings.RNDMODE == RND) {
+      st.MainListBox.Assign(DrawUniformly(paths, ctx.random));
+      st.SubListBox.Clear();
+    } else {
+      st.MainListBox.Assign(std::move(paths));
+    }
+    ShowNumberedPaths(ctx);
+  } else {
+    ctx.main.ShowDisplayText(kNoFiles, 1);
+  }
+  st.MainListBox.SetSorted(false);
+  ReportUnnamedFiles(ctx, listing.unnamed);
+}
+
+std::string ListDisplayLine(std::string_view queueLine) {
+  const Candidate c = MakeCandidate(queueLine);
+  return DisplayLine(c.rank, c.fields.AutoVolume, c.fields.Title);
+}
+
+}  // namespace lyran

@@ -1,0 +1,180 @@
+#include "player/song_start.h"
+
+#include "core/cp932.h"
+#include "core/file_system.h"
+#include "playlist/document_path.h"
+#include "playlist/list_entry.h"
+
+namespace lyran {
+namespace {
+
+const std::string& MissingFileStart() {
+  static const std::string text = Sjis("ＭＩＤＩファイル（ ");
+  return text;
+}
+const std::string& MissingFileEnd() {
+  static const std::string text = Sjis("）がありません");
+  return text;
+}
+const std::string& UnplayableText() {
+  static const std::string text = Sjis("選択されたＭＩＤＩファイルは再生できない形式です");
+  return text;
+}
+const std::string& SingleMissingText() {
+  static const std::string text = Sjis("選択されたＭＩＤＩファイルが見つかりません");
+  return text;
+}
+const std::string& SongsWord() {
+  static const std::string text = Sjis("曲");
+  return text;
+}
+
+const char* const kResetSignalFiles[] = {nullptr, "LYRAN_GM.MID", "LYRAN_GS.MID", "LYRAN_88.MID"};
+const char* const kOrderWords[] = {"NOR", "NEW", "RND"};
+const char* const kCycleWords[] = {"END", "LES"};
+
+template <std::size_t N>
+const char* Word(const char* const (&words)[N], unsigned index) {
+  return words[index < N ? index : 0];
+}
+
+}  // namespace
+
+bool HasMidiHeader(const std::string& path) { return ReadFirstBytes(path, 4) == "MThd"; }
+
+std::string FileNamePart(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+SongStarter::SongStarter(PlayerContext& ctx, SongVolumeHooks volume, std::string resetSignalDir)
+    : ctx_(ctx), volume_(std::move(volume)), resetSignalDir_(std::move(resetSignalDir)) {}
+
+void SongStarter::RestoreReferenceVolume() {
+  if (ctx_.st.settings.AUTOVOL == 1 && volume_.restoreReferenceVolume) volume_.restoreReferenceVolume();
+}
+
+void SongStarter::PlayFile(const std::string& path) {
+  ctx_.device.SetFileName(path);
+  ctx_.device.Open();
+  ctx_.device.Play();
+  ctx_.device.RequestNotice();
+}
+
+void SongStarter::StartResetSignal() {
+  AppState& st = ctx_.st;
+  const char* name = st.settings.SENDRST < 4 ? kResetSignalFiles[st.settings.SENDRST] : nullptr;
+  std::string file;
+  if (name) {
+    if (FileExists(st.ProgramDir + name)) file = st.ProgramDir + name;
+    else if (!resetSignalDir_.empty() && FileExists(resetSignalDir_ + name)) file = resetSignalDir_ + name;
+  }
+  if (file.empty()) {
+    st.ResetPlaying = false;
+    return;
+  }
+  PlayFile(file);
+  ctx_.main.ShowDisplayText(".. No." + std::to_string(st.SongIndex + 1), 1);
+  st.ResetPlaying = true;
+}
+
+bool SongStarter::StartSongFile(const std::string& path, const std::string& autoVolume) {
+  AppState& st = ctx_.st;
+  if (!st.ResetPlaying) StartResetSignal();
+  else st.ResetPlaying = false;  // this song's reset signal has just ended
+  if (st.ResetPlaying) return true;
+
+  if (st.settings.AUTOVOL == 1 && volume_.applySongVolume) volume_.applySongVolume(autoVolume);
+  if (!HasMidiHeader(path)) return false;
+  PlayFile(path);
+  ctx_.introTimer.SetInterval(st.IntroSeconds * 1000);
+  ctx_.view.SetDocumentButtons(DocumentExists(path, "TXT"), DocumentExists(path, "DOC"));
+  return true;
+}
+
+bool SongStarter::StartListSong() { return StartQueueSong(Variant::List); }
+bool SongStarter::StartArtistSong() { return StartQueueSong(Variant::Artist); }
+bool SongStarter::StartEasySong() { return StartQueueSong(Variant::Easy); }
+
+bool SongStarter::StartQueueSong(Variant variant) {
+  AppState& st = ctx_.st;
+  const StringList& queue = st.MainListBox;
+  if (st.settings.CYCMODE == LES && st.SongIndex >= queue.Count()) st.SongIndex = 0;
+  if (st.SongIndex < 0 || st.SongIndex >= queue.Count()) return false;
+
+  const std::string& line = queue[st.SongIndex];
+  std::string title, path, autoVolume;
+  if (variant == Variant::Easy) {
+    path = line;
+    title = FileNamePart(line);
+    autoVolume = "0";
+  } else {
+    PlayListEntry entry;
+    ParseListLine(line, entry);
+    title = entry.Title;
+    path = entry.Path;
+    autoVolume = entry.AutoVolume;
+  }
+
+  if (!FileExists(path)) {
+    ctx_.main.ShowDisplayText(title, 2);
+    ctx_.messages.ShowMessage(MissingFileStart() + path + MissingFileEnd());
+    return false;
+  }
+  if (!StartSongFile(path, autoVolume)) {
+    ctx_.main.ShowDisplayText(title, 2);
+    ctx_.messages.ShowMessage(UnplayableText());
+    return false;
+  }
+  if (!st.ResetPlaying) {
+    ctx_.main.ShowDisplayText(variant == Variant::Easy ? title + " /No." + std::to_string(st.SongIndex + 1) : title, 0);
+  }
+  ctx_.main.ShowModeLetter();
+  ctx_.view.SetCaption(PlayListCaption(variant));
+  ctx_.view.SetPositionText(std::to_string(st.SongIndex + 1));
+  ctx_.view.SelectRow(st.SongIndex);
+  return true;
+}
+
+std::string SongStarter::PlayListCaption(Variant variant) const {
+  const Settings& s = ctx_.st.settings;
+  std::string order = Word(kOrderWords, s.RNDMODE);
+  std::string tail = "/" + std::string(Word(kCycleWords, s.CYCMODE)) + ") " +
+                     std::to_string(ctx_.st.MainListBox.Count()) + SongsWord();
+  switch (variant) {
+    case Variant::List:
+      return std::string(s.PLAYMOD == PROG ? "PROG" : "LIST") + "-" + std::to_string(ctx_.st.QueueList) + " (" +
+             order + tail;
+    case Variant::Artist:
+      return "ARTIST (" + order + tail;
+    case Variant::Easy:
+      // NEW orders like NOR in a directory run.
+      return "EASY (" + std::string(s.RNDMODE == RND ? "RND" : "NOR") + tail;
+  }
+  return {};
+}
+
+void SongStarter::StartSinglePlay() {
+  AppState& st = ctx_.st;
+  if (st.SongIndex < 0 || st.SongIndex >= st.MainListBox.Count()) return;
+  std::string path = st.MainListBox[st.SongIndex];
+  std::string name = FileNamePart(path);
+  if (!FileExists(path)) {
+    ctx_.main.ShowDisplayText(name, 2);
+    ctx_.messages.ShowMessage(SingleMissingText());
+    return;
+  }
+  ctx_.main.SetPlayPicture(true);
+  if (StartSongFile(path, "0")) {
+    ctx_.view.SetCaption("SINGLE PLAY MODE");
+    ctx_.view.ClearLines();
+    ctx_.view.AddLine(path);
+    st.SinglePlay = true;
+    if (!st.ResetPlaying) ctx_.main.ShowDisplayText(name, 0);
+  } else {
+    ctx_.main.ShowDisplayText(name, 2);
+    ctx_.messages.ShowMessage(UnplayableText());
+  }
+}
+
+}  // namespace lyran

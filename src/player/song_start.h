@@ -1,0 +1,51 @@
+// Starting the song at the current queue position: the existence and header tests, the
+// reset signal ahead of it, the song's volume offset, and what the displays show of it.
+// UI thread.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "player/player_context.h"
+
+namespace lyran {
+
+// The volume operations a song start and end need (no-ops when volume control is off is
+// the caller's concern: they are called only while AUTOVOL is 1).
+struct SongVolumeHooks {
+  std::function<void(const std::string& autoVolume)> applySongVolume;
+  std::function<void()> restoreReferenceVolume;
+};
+
+bool HasMidiHeader(const std::string& path);
+
+class SongStarter {
+ public:
+  // `resetSignalDir` is where the shipped reset signal files lie (beside the executable);
+  // they are taken from ProgramDir first.
+  SongStarter(PlayerContext& ctx, SongVolumeHooks volume, std::string resetSignalDir);
+
+  bool StartSongFile(const std::string& path, const std::string& autoVolume);
+  void StartResetSignal();
+  bool StartListSong();
+  bool StartArtistSong();
+  bool StartEasySong();
+  void StartSinglePlay();
+
+  void RestoreReferenceVolume();
+
+ private:
+  enum class Variant { List, Artist, Easy };
+  bool StartQueueSong(Variant variant);
+  std::string PlayListCaption(Variant variant) const;
+  void PlayFile(const std::string& path);
+
+  PlayerContext& ctx_;
+  SongVolumeHooks volume_;
+  std::string resetSignalDir_;
+};
+
+// The file name part of a path (after the last "/").
+std::string FileNamePart(const std::string& path);
+
+}  // namespace lyran

@@ -1,0 +1,80 @@
+#include "playlist/list_loader.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+#include "core/cp932.h"
+#include "core/file_system.h"
+#include "playlist/list_entry.h"
+
+namespace lyran {
+namespace {
+
+std::string RejectedMessage(int list) {
+  static const std::string format =
+      Sjis("異常行を検出した（異常行は読込スキップし LYRAN95.NG%d ファイルに記録しました）");
+  char text[256];
+  std::snprintf(text, sizeof text, format.c_str(), list);
+  return text;
+}
+
+bool SomethingAt(const std::string& cp932Path) {
+  std::error_code ec;
+  return std::filesystem::exists(FsPath(cp932Path), ec);
+}
+
+// Reads the list file into the working list; false when there is no such file.
+bool ReadListFile(AppState& st, int list) {
+  const std::string path = st.ListFile(list);
+  try {
+    st.EditListBox.LoadFromFile(path);
+  } catch (const std::runtime_error&) {
+    if (SomethingAt(path)) throw;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string RejectedLinesFile(const AppState& st, int list) {
+  return st.ProgramDir + (list == 0 ? "LYRAN95.NG0" : "LYRAN95.NG1");
+}
+
+void LoadListForEdit(AppState& st, int list, std::vector<std::string>& titles, MessagePort& messages) {
+  st.EditListBox.Clear();
+  st.SubListBox.Clear();
+  titles.clear();
+  if (!ReadListFile(st, list)) return;
+  st.EditListBox.SetSorted(true);
+
+  std::string rejected;
+  int rejectedCount = 0;
+  for (const std::string& line : st.EditListBox.Lines()) {
+    if (IsListLineValid(line)) {
+      st.SubListBox.Add(line);
+      PlayListEntry entry;
+      ParseListLine(line, entry);
+      titles.push_back(entry.Title);
+    } else {
+      ++rejectedCount;
+      rejected += line;
+      rejected += "\r\n";
+    }
+  }
+  st.EditListBox.Assign(st.SubListBox);
+  if (rejectedCount == 0) return;
+
+  // The lines are gone from the working list either way, so the user hears of them even
+  // when the file that should keep them cannot be written.
+  std::string message = RejectedMessage(list);
+  try {
+    WriteFileReplacing(RejectedLinesFile(st, list), rejected);
+  } catch (const std::runtime_error& error) {
+    message += "\r\n" + Sjis(error.what());
+  }
+  messages.ShowMessage(message);
+}
+
+}  // namespace lyran

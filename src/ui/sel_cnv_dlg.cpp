@@ -1,0 +1,84 @@
+#include "ui/sel_cnv_dlg.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "ui/qt_text.h"
+#include "ui/sel_dir_dlg.h"
+
+namespace lyran {
+
+TSelCnvDlg::TSelCnvDlg(AppState& st, TSelDirDlg& selDirDlg, QWidget* parent)
+    : QDialog(parent), st_(st), selDirDlg_(selDirDlg) {
+  setObjectName(QStringLiteral("SelCnvDlg"));
+  setWindowTitle(QStringLiteral("コンバート先ディレクトリの指定"));
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+  List0BitBtn = AddButton("List0BitBtn", QStringLiteral("List0 Directory Select"),
+                          QStringLiteral("リスト０用に設定したディレクトリを選択する"));
+  Dir0Panel = AddPanel("Dir0Panel");
+  List1BitBtn = AddButton("List1BitBtn", QStringLiteral("List1 Directory Select"),
+                          QStringLiteral("リスト１用に設定したディレクトリを選択する"));
+  Dir1Panel = AddPanel("Dir1Panel");
+  OtherBitBtn = AddButton("OtherBitBtn", QStringLiteral("Other Directorys"), QStringLiteral("他のディレクトリを選択する"));
+  CansBitBtn = AddButton("CansBitBtn", QStringLiteral("CANS"), QStringLiteral("コンバートを中止する"));
+
+  auto* layout = new QGridLayout(this);
+  layout->addWidget(List0BitBtn, 0, 0);
+  layout->addWidget(Dir0Panel, 0, 1);
+  layout->addWidget(List1BitBtn, 1, 0);
+  layout->addWidget(Dir1Panel, 1, 1);
+  layout->addWidget(OtherBitBtn, 2, 0);
+  layout->addWidget(CansBitBtn, 2, 1, Qt::AlignRight);
+  layout->setColumnStretch(1, 1);
+  setFixedSize(395, 102);
+
+  connect(List0BitBtn, &QPushButton::clicked, this, [this] { List0BitBtnClick(); });
+  connect(List1BitBtn, &QPushButton::clicked, this, [this] { List1BitBtnClick(); });
+  connect(OtherBitBtn, &QPushButton::clicked, this, [this] { OtherBitBtnClick(); });
+  connect(CansBitBtn, &QPushButton::clicked, this, [this] { CansBitBtnClick(); });
+  ShowListDirectories();
+}
+
+// Hints follow USEHNT2 as it stood when the dialog was made.
+QPushButton* TSelCnvDlg::AddButton(const char* name, const QString& caption, const QString& hint) {
+  auto* button = new QPushButton(caption, this);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setAutoDefault(false);
+  if (st_.settings.USEHNT2 == 1) button->setToolTip(hint);
+  return button;
+}
+
+QLabel* TSelCnvDlg::AddPanel(const char* name) {
+  auto* panel = new QLabel(this);
+  panel->setObjectName(QString::fromLatin1(name));
+  panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  return panel;
+}
+
+void TSelCnvDlg::ShowListDirectories() {
+  Dir0Panel->setText(ToQt(" " + st_.settings.LST0DIR));
+  Dir1Panel->setText(ToQt(" " + st_.settings.LST1DIR));
+}
+
+void TSelCnvDlg::List0BitBtnClick() {
+  st_.DirectoryChoice = "0";
+  accept();
+}
+
+void TSelCnvDlg::List1BitBtnClick() {
+  st_.DirectoryChoice = "1";
+  accept();
+}
+
+// The chooser opens where it stood last, since the caller emptied DirectoryChoice.
+void TSelCnvDlg::OtherBitBtnClick() {
+  selDirDlg_.ChooseDirectory();
+  accept();
+}
+
+void TSelCnvDlg::CansBitBtnClick() { reject(); }
+
+}  // namespace lyran

@@ -1,0 +1,44 @@
+// TSelCnvDlg, the modal choice of where a converted MIDI file goes: the list 0 directory
+// ("0"), the list 1 directory ("1"), or another one from the directory chooser, returned
+// through AppState::DirectoryChoice, which the caller empties first. UI thread.
+#pragma once
+
+#include <QDialog>
+
+#include "core/app_state.h"
+
+class QLabel;
+class QPushButton;
+
+namespace lyran {
+
+class TSelDirDlg;
+
+class TSelCnvDlg : public QDialog {
+  Q_OBJECT
+ public:
+  TSelCnvDlg(AppState& st, TSelDirDlg& selDirDlg, QWidget* parent = nullptr);
+
+  // Shows LST0DIR and LST1DIR on the two panels; the caller does this before each use.
+  void ShowListDirectories();
+
+  void List0BitBtnClick();
+  void List1BitBtnClick();
+  void OtherBitBtnClick();
+  void CansBitBtnClick();
+
+ private:
+  QPushButton* AddButton(const char* name, const QString& caption, const QString& hint);
+  QLabel* AddPanel(const char* name);
+
+  AppState& st_;
+  TSelDirDlg& selDirDlg_;
+  QPushButton* List0BitBtn;
+  QLabel* Dir0Panel;
+  QPushButton* List1BitBtn;
+  QLabel* Dir1Panel;
+  QPushButton* OtherBitBtn;
+  QPushButton* CansBitBtn;
+};
+
+}  // namespace lyran

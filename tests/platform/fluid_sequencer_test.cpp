@@ -1,0 +1,290 @@
+// The embedded device with the real synth, TimGM6mb and the pulled sink: songs play to
+// their end with one notice, the transport halts at once, bad files fail cleanly.
+#include "platform/fluid_sequencer.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/device_fixture.h"
+
+namespace lyran::test {
+namespace {
+
+class SequencerTest : public ::testing::Test {
+ protected:
+  SequencerTest() : device(PulledConfig(), queue.Poster()) {
+    device.SetNoticeHandler([this] {
+      ++notices;
+      noticeFrame = frames;
+      noticeMode = device.Mode();
+    });
+  }
+
+  void Start(const std::string& path) {
+    device.SetFileName(path);
+    device.Open();
+    device.Play();
+    device.RequestNotice();
+  }
+  // Pulls block by block, counting frames, until the play ends or `seconds` pass.
+  Audio PullFor(double seconds, bool stopAtEnd = true) {
+    Audio audio;
+    const long limit = frames + long(seconds * device.SampleRate());
+    float l[kBlock], r[kBlock];
+    while (frames < limit && !(stopAtEnd && device.Mode() != DeviceMode::Playing)) {
+      device.Pull(l, r, kBlock);
+      frames += kBlock;
+      audio.left.insert(audio.left.end(), l, l + kBlock);
+      audio.right.insert(audio.right.end(), r, r + kBlock);
+      queue.RunAll();
+    }
+    return audio;
+  }
+  double Seconds(long f) const { return double(f) / device.SampleRate(); }
+
+  PostQueue queue;
+  FluidSequencer device;
+  TempDir dir;
+  int notices = 0;
+  long frames = 0;
+  long noticeFrame = -1;
+  DeviceMode noticeMode = DeviceMode::NotOpen;
+};
+
+TEST_F(SequencerTest, RealSongPlaysToItsLastEventWithOneNotice) {
+  Start(kRealSong);
+  ASSERT_GT(device.OpenFile().tracks, 1);
+  const double lastEvent = device.OpenFile().lastEventSeconds;
+
+  Audio audio = PullFor(lastEvent + 60);
+  EXPECT_GT(audio.PeakLeft(), 0.05);
+  EXPECT_GT(Audio::Peak(audio.left, size_t((lastEvent - 30) * device.SampleRate())), 0.01) << "sound up to the end";
+  ASSERT_EQ(notices, 1);
+  EXPECT_EQ(noticeMode, DeviceMode::Stopped);
+  // The notice comes after the block that holds the last event.
+  EXPECT_NEAR(Seconds(noticeFrame), lastEvent, 0.05);
+  EXPECT_GE(Seconds(noticeFrame), lastEvent - 0.005);
+
+  // The ended song renders nothing more and posts nothing more, until Close.
+  float l[kBlock], r[kBlock];
+  EXPECT_FALSE(device.Pull(l, r, kBlock));
+  PullFor(2, false);
+  EXPECT_EQ(notices, 1);
+  EXPECT_EQ(device.Mode(), DeviceMode::Stopped);
+  device.Close();
+  queue.RunAll();
+  EXPECT_EQ(notices, 1);
+}
+
+TEST_F(SequencerTest, PauseSilencesAtOnceAndPlayGoesOnFromTheSameTick) {
+  Start(dir.Write("pulse.mid", Pulse(8)));
+  PullFor(1.0);
+  device.Pause();
+  const int pausedAt = device.CurrentTick();
+  EXPECT_EQ(device.Mode(), DeviceMode::Paused);
+  queue.RunAll();
+  EXPECT_EQ(notices, 1) << "Pause cuts the play off";
+  EXPECT_EQ(noticeMode, DeviceMode::Paused);
+
+  Audio paused = PullFor(0.5, false);
+  EXPECT_EQ(paused.PeakLeft(), 0.0);
+  float l[kBlock], r[kBlock];
+  EXPECT_FALSE(device.Pull(l, r, kBlock)) << "nothing is rendered while paused";
+
+  device.Play();
+  EXPECT_EQ(device.Mode(), DeviceMode::Playing);
+  PullFor(double(kBlock) / device.SampleRate());
+  const int ticksPerBlock = 480 * 2 * kBlock / device.SampleRate() + 1;
+  EXPECT_GE(device.CurrentTick(), pausedAt);
+  EXPECT_LE(device.CurrentTick(), pausedAt + ticksPerBlock);
+  EXPECT_GT(PullFor(0.5).PeakLeft(), 0.01);
+
+  PullFor(10);
+  EXPECT_EQ(notices, 2) << "the continued play ends with its own notice";
+  EXPECT_EQ(noticeMode, DeviceMode::Stopped);
+}
+
+TEST_F(SequencerTest, StopKeepsTheFileOpenAndCloseEndsIt) {
+  const std::string path = dir.Write("chord.mid", Chord(480 * 8));
+  Start(path);
+  PullFor(0.5);
+  device.Stop();
+  EXPECT_EQ(device.Mode(), DeviceMode::Stopped);
+  EXPECT_EQ(device.FileName(), path);
+  queue.RunAll();
+  EXPECT_EQ(notices, 1);
+  EXPECT_EQ(PullFor(0.2, false).PeakLeft(), 0.0);
+
+  device.Close();
+  EXPECT_EQ(device.Mode(), DeviceMode::NotOpen);
+  EXPECT_THROW(device.Play(), DeviceError);
+  EXPECT_THROW(device.Pause(), DeviceError);
+  EXPECT_THROW(device.Stop(), DeviceError);
+  device.Close();
+  queue.RunAll();
+  EXPECT_EQ(notices, 1);
+}
+
+TEST_F(SequencerTest, EveryCommandAfterTheRequestPostsOneNotice) {
+  const std::string path = dir.Write("chord.mid", Chord(480 * 8));
+  for (auto command : {&FluidSequencer::Stop, &FluidSequencer::Close, &FluidSequencer::Open}) {
+    Start(path);
+    PullFor(0.1);
+    const int before = notices;
+    (device.*command)();
+    queue.RunAll();
+    EXPECT_EQ(notices, before + 1);
+  }
+  // A notice posted before the device is gone is never delivered into it.
+  Start(path);
+  {
+    PostQueue late;
+    auto gone = std::make_unique<FluidSequencer>(PulledConfig(), late.Poster());
+    gone->SetNoticeHandler([this] { ++notices; });
+    gone->SetFileName(path);
+    gone->Open();
+    gone->Play();
+    gone->RequestNotice();
+    gone->Stop();
+    gone.reset();
+    const int before = notices;
+    late.RunAll();
+    EXPECT_EQ(notices, before);
+  }
+}
+
+// A song that leaves a note and the sustain pedal on: once the next file starts only the
+// reverb's short decay is left of it.
+TEST_F(SequencerTest, NoNoteHangsIntoTheNextFile) {
+  const std::string hanging = dir.Write("hang.mid", OneTrackSong(Ev(0, {0xB0, 64, 127}) + Ev(0, {0xC0, 19}) +
+                                                                 Ev(0, {0x90, 60, 100}) + EndOfTrack(480)));
+  const std::string silent = dir.Write("silent.mid", OneTrackSong(EndOfTrack(480 * 4)));
+  Start(hanging);
+  EXPECT_GT(PullFor(5).PeakLeft(), 0.01);
+  EXPECT_EQ(notices, 1);
+  Start(silent);
+  Audio after = PullFor(5);
+  EXPECT_LT(after.PeakLeft(size_t(device.SampleRate())), 1e-4);
+}
+
+// A reset signal file's SysEx reaches the synth: a channel muted by one song sounds
+// again in the next only because the GM System On between them restored its volume.
+// (FluidSynth 2.3.1 acts on GM System On but ignores the GS reset and SC-88 mode set.)
+TEST_F(SequencerTest, ResetSignalSysExReachesTheSynth) {
+  const std::string mute = dir.Write("mute.mid", OneTrackSong(Ev(0, {0xB0, 7, 0}) + EndOfTrack(48)));
+  const std::string plain = dir.Write("plain.mid", OneTrackSong(Ev(0, {0x90, 60, 100}) + Ev(480, {0x80, 60, 0}) +
+                                                                EndOfTrack()));
+  const std::string gmReset =
+      dir.Write("LYRAN_GM.MID", OneTrackSong(Ev(0, {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}) + EndOfTrack(48)));
+  Start(mute);
+  PullFor(1);
+  Start(plain);
+  EXPECT_LT(PullFor(2).PeakLeft(), 1e-4) << "the channel stays muted from song to song";
+  Start(gmReset);
+  PullFor(1);
+  Start(plain);
+  EXPECT_GT(PullFor(2).PeakLeft(), 0.01);
+  EXPECT_EQ(notices, 4);
+}
+
+struct BadFile {
+  const char* name;
+  std::string bytes;
+};
+
+std::string Notes() { return Ev(0, {0xC0, 0}) + Ev(0, {0x90, 60, 100}) + Ev(240, {0x80, 60, 0}); }
+
+std::vector<BadFile> BadFiles() {
+  const std::string track = Track(Notes() + EndOfTrack());
+  std::string cutInTrack = Header(0, 1) + track;
+  cutInTrack.resize(cutInTrack.size() - 5);
+  return {
+      {"empty", ""},
+      {"not MIDI", "RIFF\x10\0\0\0RMIDdata this is no song at all"},
+      {"MThd cut short", "MThd\0\0\0\x06\0\x01"},
+      {"cut inside a track", cutInTrack},
+      {"track longer than the file", Header(1, 2) + "MTrk" + Be32(100000) + Notes() + EndOfTrack() + track},
+      {"track shorter than its events", Header(1, 2) + "MTrk" + Be32(3) + Notes() + EndOfTrack() + track},
+      {"more tracks claimed than held", Header(1, 3) + track},
+      {"no track", Header(1, 0)},
+      {"enormous SysEx", Header(0, 1) + Track(Ev(0, {0xF0}) + Vlq(0x0FFFFFFF) + "\x01\x02")},
+      {"enormous meta event", Header(0, 1) + Track(Ev(0, {0xFF, 0x01}) + Vlq(0x0FFFFFFF) + "text")},
+      {"enormous delta time", OneTrackSong(Notes() + Ev(0x0FFFFFFF, {0x90, 60, 1}) + Ev(0x0FFFFFFF, {0x80, 60, 0}) +
+                                           EndOfTrack(0x0FFFFFFF))},
+      {"zero division", Header(0, 1, 0) + track},
+      {"SMPTE time", Header(0, 1, 0xE728) + track},
+      {"zero tempo", OneTrackSong(Ev(0, {0xFF, 0x51, 0x03, 0, 0, 0}) + Notes() + EndOfTrack())},
+      {"data byte without status", OneTrackSong(Ev(0, {0x40, 0x40}) + EndOfTrack())},
+      {"bad end of track", OneTrackSong(Notes() + Ev(0, {0xFF, 0x2F, 0x01, 0x00}))},
+  };
+}
+
+TEST_F(SequencerTest, BadFilesFailAtOpenAndAGoodFilePlaysAfterThem) {
+  const std::string good = dir.Write("good.mid", Chord(480));
+  for (const BadFile& bad : BadFiles()) {
+    SCOPED_TRACE(bad.name);
+    Start(good);
+    PullFor(0.1);
+    device.SetFileName(dir.Write("bad.mid", bad.bytes));
+    EXPECT_THROW(device.Open(), DeviceError);
+    EXPECT_EQ(device.Mode(), DeviceMode::NotOpen);
+    EXPECT_THROW(device.Play(), DeviceError);
+    Start(good);
+    Audio audio = PullFor(5);
+    EXPECT_GT(audio.PeakLeft(), 0.01);
+    EXPECT_EQ(device.Mode(), DeviceMode::Stopped);
+  }
+  device.SetFileName(dir.PathOf("missing.mid"));
+  EXPECT_THROW(device.Open(), DeviceError);
+}
+
+TEST(SequencerSoundFont, MissingOrDamagedSoundFontNamesTheVariable) {
+  TempDir dir;
+  std::string truncated;
+  {
+    std::ifstream in(kTestSoundFont, std::ios::binary);
+    truncated.resize(200000);
+    in.read(truncated.data(), std::streamsize(truncated.size()));
+  }
+  const std::string song = dir.Write("chord.mid", Chord(480));
+  for (const std::string& soundFont :
+       {dir.PathOf("none.sf2"), dir.Write("text.sf2", "not a SoundFont"), dir.Write("cut.sf2", truncated)}) {
+    SCOPED_TRACE(soundFont);
+    PostQueue queue;
+    DeviceConfig config = PulledConfig();
+    config.soundFont = soundFont;
+    FluidSequencer device(config, queue.Poster());
+    device.SetFileName(song);
+    try {
+      device.Open();
+      ADD_FAILURE() << "Open succeeded";
+    } catch (const DeviceError& e) {
+      EXPECT_NE(std::string(e.what()).find("LYRAN95_SOUNDFONT"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(device.Mode(), DeviceMode::NotOpen);
+    device.Close();
+    EXPECT_THROW(device.Play(), DeviceError);
+  }
+}
+
+TEST(SequencerDriver, NoAudioDeviceFailsAtPlayNamingTheVariable) {
+  TempDir dir;
+  PostQueue queue;
+  DeviceConfig config;
+  config.soundFont = kTestSoundFont;
+  config.audioDriver = "no-such-driver";
+  FluidSequencer device(config, queue.Poster());
+  device.SetFileName(dir.Write("chord.mid", Chord(480)));
+  device.Open();
+  try {
+    device.Play();
+    ADD_FAILURE() << "Play succeeded";
+  } catch (const DeviceError& e) {
+    EXPECT_NE(std::string(e.what()).find("LYRAN95_AUDIO_DRIVER"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(device.Mode(), DeviceMode::Stopped);
+  device.Close();
+  EXPECT_EQ(device.Mode(), DeviceMode::NotOpen);
+}
+
+}  // namespace
+}  // namespace lyran::test

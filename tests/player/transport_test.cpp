@@ -1,0 +1,327 @@
+#include "player/transport.h"
+
+#include <gtest/gtest.h>
+
+#include "core/cp932.h"
+#include "support/fakes.h"
+#include "support/temp_dir.h"
+
+namespace lyran {
+namespace {
+
+using test::FakeWorld;
+using test::TempDir;
+
+// A run over real files in a temporary program directory, on the fake devices.
+struct PlayRun : FakeWorld {
+  TempDir home;
+  std::vector<std::string> volumeCalls;
+  SongStarter starter{ctx,
+                      {[this](const std::string& v) { volumeCalls.push_back("apply " + v); },
+                       [this] { volumeCalls.push_back("restore"); }},
+                      ""};
+  Transport transport{ctx, starter};
+
+  PlayRun() {
+    st.ProgramDir = st.List0FileDir = st.List1FileDir = home.dir();
+    st.settings.PLAYMOD = LIST0;
+    st.settings.SENDRST = 0;
+    st.settings.INTLOCK = 1;
+    device.SetNoticeHandler([this] { transport.MediaPlayer1Notify(); });
+  }
+  void List(int n, const std::vector<std::string>& titles) {
+    std::string text;
+    for (const auto& t : titles) {
+      home.write(t + ".mid", std::string("MThd\0\0\0\x06\0\0\0\x01\0\x60", 14));
+      text += t + "\t" + home.file(t + ".mid") + "\t+0\t1\r\n";
+    }
+    home.write(n == 0 ? "LYRAN.DT0" : "LYRAN.DT1", text);
+  }
+  std::string Playing() const { return FileNamePart(device.openFile); }
+};
+
+TEST(Transport, PlaysTheListToItsEndAndStops) {
+  PlayRun r;
+  r.List(0, {"b", "a", "c"});
+  r.transport.PlayBitBtnClick();
+  EXPECT_EQ(r.Playing(), "a.mid");
+  EXPECT_TRUE(r.main.playOn);
+  EXPECT_TRUE(r.view.shown);
+  EXPECT_TRUE(r.st.ViewShown);
+  EXPECT_EQ(r.view.caption, "LIST-0 (NOR/END) 3" + Sjis("曲"));
+  EXPECT_EQ(r.main.caption, "a");
+  r.device.FinishAndDeliver();
+  EXPECT_EQ(r.Playing(), "b.mid");
+  EXPECT_EQ(r.view.position, "2");
+  EXPECT_EQ(r.view.selected, 1);
+  r.device.FinishAndDeliver();
+  EXPECT_EQ(r.Playing(), "c.mid");
+  r.device.FinishAndDeliver();
+  EXPECT_EQ(r.device.Mode(), DeviceMode::NotOpen);
+  EXPECT_FALSE(r.main.playOn);
+  EXPECT_EQ(r.main.caption, "");
+  EXPECT_FALSE(r.view.shown);
+  EXPECT_TRUE(r.view.lines.empty());
+}
+
+TEST(Transport, EndlessRunStartsTheSameQueueAgain) {
+  PlayRun r;
+  r.st.settings.CYCMODE = LES;
+  r.st.settings.RNDMODE = RND;
+  r.List(0, {"a", "b", "c", "d"});
+  r.transport.PlayBitBtnClick();
+  std::vector<std::string> first, second;
+  for (int i = 0; i < 4; ++i) {
+    first.push_back(r.Playing());
+    r.device.FinishAndDeliver();
+  }
+  for (int i = 0; i < 4; ++i) {
+    second.push_back(r.Playing());
+    r.device.FinishAndDeliver();
+  }
+  EXPECT_EQ(first, second);  // the random order repeats: the queue is not rebuilt
+}
+
+TEST(Transport, PlayWhilePlayingDoesNothingAndWhilePausedResumes) {
+  PlayRun r;
+  r.List(0, {"a", "b"});
+  r.transport.PlayBitBtnClick();
+  r.device.FinishAndDeliver();
+  ASSERT_EQ(r.Playing(), "b.mid");
+  auto opens = r.device.log.size();
+  r.transport.PlayBitBtnClick();
+  EXPECT_EQ(r.device.log.size(), opens);
+
+  r.transport.PauseBitBtnClick();
+  EXPECT_EQ(r.device.Mode(), DeviceMode::Paused);
+  EXPECT_TRUE(r.main.pauseOn);
+  r.device.DeliverNotices();  // the pause's notice is ignored
+  EXPECT_EQ(r.device.Mode(), DeviceMode::Paused);
+  r.transport.PlayBitBtnClick();
+  EXPECT_EQ(r.device.Mode(), DeviceMode::Playing);
+  EXPECT_EQ(r.Playing(), "b.mid");
+  EXPECT_EQ(r.st.SongIndex, 1);
+  EXPECT_FALSE(r.main.pauseOn);
+  r.device.FinishAndDeliver();  // a new notice was requested on resume
+  EXPECT_EQ(r.device.Mode(), DeviceMode::NotOpen);
+}
+
+TEST(Transport, BackAndNextStepThroughTheQueue) {
+  PlayRun r;
+  r.List(0, {"a", "b", "c"});
+  r.transport.PlayBitBtnClick();
+  r.transport.BackBitBtnClick();  // at the first song: nothing
+  r.device.DeliverNotices();
+  EXPECT_EQ(r.Playing(), "a.mid");
+  r.transport.NextBitBtnClick();
+  r.device.DeliverNotices();
+  EXPECT_EQ(r.Playing(), "b.mid");
+  r.transport.BackBitBtnClick();
+  r.device.DeliverNotices();
+  EXPECT_EQ(r.Playing(), "a.mid");
+  r.transport.NextBitBtnClick();
+  r.device.DeliverNotices();
+  r.transport.NextBitBtnClick();
+  r.device.DeliverNotices();
+  EXPECT_EQ(r.Playing(), "c.mid");
+  r.transport.NextBitBtnClick();  // at the last song: nothing
+  r.device.DeliverNotices();
+  EXPECT_EQ(r.Playing(), "c.mid");
+  EXPECT_EQ(r.device.Mode(), DeviceMode::Playing);
+}
+
+struct ResetRun : PlayRun {
+  ResetRun() {
+    st.settings.SENDRST = 1;
+    home.write("LYRAN_GM.MID", "MThd reset");
+  }
+};
+
+TEST(Transport, EverySongGoesThroughItsResetSignal) {
+  ResetRun r;
+  r.List(0, {"a", "b"});
+  r.transport.PlayBitBtnClick();
+  EXPECT_EQ(r.Playing(), "LYRAN_GM.MID");
+  EXPECT_EQ(r.main.caption, ".. No.1");
+  EXPECT_EQ(r.main.kind, 1);
+  EXPECT_EQ(r.view.selected, 0);  // caption and selection are set during the reset signal
+  r.device.FinishAndDeliver();
+  EXPECT_EQ(r.Playing(), "a.mid");
+  EXPECT_EQ(r.main.caption, "a");
+  r.device.FinishAndDeliver();
+  EXPECT_EQ(r.Playing(), "LYRAN_GM.MID");
+  EXPECT_EQ(r.main.caption, ".. No.2");
+  r.device.FinishAndDeliver();
+  EXPECT_EQ(r.Playing(), "b.mid");
+}
+
+TEST(Transport, NextDuringAResetSignalStartsThatSongWithoutAnother) {
+  ResetRun r;
+  r.List(0, {"a", "b"});
+  r.transport.PlayBitBtnClick();
+  r.transport.NextBitBtnClick();
+  r.device.DeliverNotices();
+  EXPECT_EQ(r.Playing(), "a.mid");
+}
+
+TEST(Transport, BackDuringTheSecondSongsResetSignalStartsTheFirstSong) {
+  ResetRun r;
+  r.List(0, {"a", "b", "c"});
+  r.transport.PlayBitBtnClick();
+  r.device.FinishAndDeliver();
+  r.device.FinishAndDeliver();
+  ASSERT_EQ(r.main.caption, ".. No.2");
+  r.transport.BackBitBtnClick();  // lands before the queue: the first song starts
+  r.device.DeliverNotices();
+  EXPECT_EQ(r.Playing(), "a.mid");
+  EXPECT_EQ(r.st.SongIndex, 0);
+}
+
+TEST(Transport, ProgRunFollowsTheHour) {
+  struct Case {
+    uint8_t nextBandList;
+    std::string expected;
+  } cases[] = {{1, "x.mid"}, {0, "b.mid"}};
+  for (const auto& c : cases) {
+    PlayRun r;
+    r.st.settings.PLAYMOD = PROG;
+    r.st.settings.PROGRM[2] = 0;  // 12:00-12:59
+    r.st.settings.PROGRM[3] = c.nextBandList;  // 13:00-16:59
+    r.List(0, {"a", "b"});
+    r.List(1, {"x", "y"});
+    r.clock.hour = 12;
+    r.transport.PlayBitBtnClick();
+    EXPECT_EQ(r.Playing(), "a.mid");
+    r.clock.hour = 13;
+    r.device.FinishAndDeliver();
+    EXPECT_EQ(r.Playing(), c.expected);
+    EXPECT_EQ(r.st.QueueList, c.nextBandList);
+  }
+}
+
+TEST(Transport, AChoiceWhilePausedLeavesThePlayerHalted) {
+  PlayRun r;
+  r.List(0, {"a", "b", "c"});
+  r.transport.PlayBitBtnClick();
+  r.transport.PauseBitBtnClick();
+  r.device.DeliverNotices();
+  r.st.SongIndex = 2 - 1;  // the play list window's SEL on row 2
+  r.device.Stop();
+  r.device.DeliverNotices();
+  EXPECT_EQ(r.device.Mode(), DeviceMode::Stopped);
+  EXPECT_EQ(r.Playing(), "a.mid");  // still open
+  r.transport.StopBitBtnClick();  // clears the flag and the display, leaves the file
+  EXPECT_FALSE(r.st.PausedFlag);
+  EXPECT_EQ(r.device.Mode(), DeviceMode::Stopped);
+  r.transport.PlayBitBtnClick();  // a fresh queue
+  EXPECT_EQ(r.Playing(), "a.mid");
+  EXPECT_EQ(r.device.Mode(), DeviceMode::Playing);
+}
+
+TEST(Transport, AutoStartAfterFourOrSevenSecondsOnlyInListModes) {
+  struct Case {
+    int16_t atstart;
+    uint8_t playmod;
+    int interval;
+    std::string notice;
+  } cases[] = {
+      {1, LIST0, 4000, ".. Auto Start(3sec)"},
+      {2, PROG, 7000, ".. Auto Start(6sec)"},
+      {1, ARTS, 0, " presented by N-Kei"},
+      {2, EASY, 0, " presented by N-Kei"},
+      {0, LIST0, 0, " presented by N-Kei"},
+  };
+  for (const auto& c : cases) {
+    PlayRun r;
+    r.st.settings.ATSTART = c.atstart;
+    r.st.settings.PLAYMOD = c.playmod;
+    r.transport.ArmAutoStart();
+    EXPECT_EQ(r.openTimer.Armed() ? r.openTimer.interval : 0, c.interval);
+    EXPECT_EQ(r.main.caption, c.notice);
+  }
+}
+
+TEST(Transport, AutoStartStartsPlayAndAnEarlierPlayKeepsPlaying) {
+  PlayRun r;
+  r.st.settings.ATSTART = 1;
+  r.List(0, {"a", "b"});
+  r.transport.ArmAutoStart();
+  r.transport.OpenTimerTimer();
+  EXPECT_EQ(r.Playing(), "a.mid");
+  EXPECT_FALSE(r.openTimer.Enabled());
+
+  PlayRun early;
+  early.st.settings.ATSTART = 1;
+  early.List(0, {"a", "b"});
+  early.transport.ArmAutoStart();
+  early.transport.PlayBitBtnClick();
+  early.device.FinishAndDeliver();
+  early.transport.OpenTimerTimer();  // empties the display; its Play does nothing
+  EXPECT_EQ(early.Playing(), "b.mid");
+  EXPECT_EQ(early.main.caption, "");
+}
+
+TEST(Transport, AFailingAutoStartIsNotRetried) {
+  PlayRun r;
+  r.st.settings.ATSTART = 1;  // no list file: Play throws the file error
+  r.transport.ArmAutoStart();
+  EXPECT_THROW(r.transport.OpenTimerTimer(), std::runtime_error);
+  EXPECT_FALSE(r.openTimer.Enabled());
+}
+
+TEST(Transport, IntroPlayStepsOnAndEndsWithItsNotice) {
+  PlayRun r;
+  r.st.IntroSeconds = 10;
+  r.List(0, {"a", "b"});
+  r.transport.PlayBitBtnClick();
+  r.introTimer.SetEnabled(true);
+  EXPECT_EQ(r.introTimer.interval, 10000);
+  r.transport.IntroTimerTimer();
+  r.device.DeliverNotices();
+  EXPECT_EQ(r.Playing(), "b.mid");
+  EXPECT_EQ(r.introTimer.interval, 10000);
+  r.transport.IntroTimerTimer();
+  EXPECT_EQ(r.device.Mode(), DeviceMode::NotOpen);
+  EXPECT_EQ(r.main.caption, ".. Intro Play End");
+  EXPECT_FALSE(r.introTimer.Enabled());
+}
+
+TEST(Transport, MissingAndUnplayableFilesAreReported) {
+  PlayRun r;
+  r.List(0, {"a", "b"});
+  std::filesystem::remove(r.home.path() / "a.mid");
+  r.transport.PlayBitBtnClick();
+  ASSERT_EQ(r.messages.shown.size(), 1u);
+  EXPECT_EQ(r.messages.shown[0], Sjis("ＭＩＤＩファイル（ ") + r.home.file("a.mid") + Sjis("）がありません"));
+  EXPECT_EQ(r.main.caption, "a");
+  EXPECT_EQ(r.main.kind, 2);
+  EXPECT_EQ(r.device.Mode(), DeviceMode::NotOpen);
+  EXPECT_FALSE(r.main.playOn);
+
+  ResetRun u;
+  u.List(0, {"a"});
+  u.home.write("a.mid", "RIFF not a song");
+  u.transport.PlayBitBtnClick();
+  u.device.FinishAndDeliver();  // the header test comes after the reset signal
+  ASSERT_EQ(u.messages.shown.size(), 1u);
+  EXPECT_EQ(u.messages.shown[0], Sjis("選択されたＭＩＤＩファイルは再生できない形式です"));
+  EXPECT_EQ(u.device.Mode(), DeviceMode::NotOpen);
+  EXPECT_FALSE(u.view.shown);
+}
+
+TEST(Transport, StopRestoresTheVolumeOnlyWhilePlaying) {
+  PlayRun r;
+  r.st.settings.AUTOVOL = 1;
+  r.List(0, {"a"});
+  r.transport.StopBitBtnClick();  // idle: touches no device
+  EXPECT_TRUE(r.volumeCalls.empty());
+  EXPECT_TRUE(r.device.log.empty());
+  r.transport.PlayBitBtnClick();
+  EXPECT_EQ(r.volumeCalls, (std::vector<std::string>{"apply +0"}));
+  r.transport.StopBitBtnClick();
+  EXPECT_EQ(r.volumeCalls.back(), "restore");
+  EXPECT_EQ(r.device.Mode(), DeviceMode::NotOpen);
+}
+
+}  // namespace
+}  // namespace lyran

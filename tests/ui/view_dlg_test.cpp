@@ -1,0 +1,311 @@
+#include "ui/view_dlg.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QtTest>
+
+#include "core/cp932.h"
+#include "support/fakes.h"
+#include "support/temp_dir.h"
+#include "ui/qt_timer.h"
+
+using namespace lyran;
+
+namespace {
+
+struct RecordingLauncher : Launcher {
+  bool StartDetached(const std::vector<std::string>& words) override {
+    started.push_back(words);
+    return true;
+  }
+  std::vector<std::vector<std::string>> started;
+};
+
+// Answers the message boxes that a click opens, keeping their texts.
+class BoxAnswerer : public QObject {
+ public:
+  BoxAnswerer() {
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (box && box->isVisible()) {
+          texts << box->text();
+          box->accept();
+        }
+      }
+    });
+    timer_.start(10);
+  }
+  QStringList texts;
+
+ private:
+  QTimer timer_;
+};
+
+}  // namespace
+
+class ViewDlgTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<test::FakeWorld> world;
+  RecordingLauncher launcher;
+  std::unique_ptr<TViewDlg> dlg;
+
+  template <typename T>
+  T* Child(const char* name) {
+    T* child = dlg->findChild<T*>(QString::fromLatin1(name));
+    if (!child) qFatal("no control %s", name);
+    return child;
+  }
+  QListWidget* List() { return Child<QListWidget>("ViewListBox"); }
+  void Click(const char* name) { Child<QPushButton>(name)->click(); }
+  // A run of three songs, the second one playing.
+  void PlayingSecondOfThree() {
+    for (const char* line : {"M +0 One", "M +0 Two", "M +0 Three"}) dlg->AddLine(line);
+    world->device.SetFileName("/m/two.mid");
+    world->device.Open();
+    world->device.Play();
+    world->device.log.clear();
+    world->st.SongIndex = 1;
+    dlg->SelectRow(1);
+  }
+
+ private slots:
+  void init() {
+    world = std::make_unique<test::FakeWorld>();
+    launcher.started.clear();
+    dlg = std::make_unique<TViewDlg>(world->st, world->device, launcher);
+  }
+  void cleanup() {
+    dlg.reset();
+    world.reset();
+  }
+
+  void createsItsControlsAndBaseWidths() {
+    for (const char* name : {"ViewPanel", "ViewListBox", "SelMidiPanel", "SelBitBtn", "QuikBitBtn", "UpBitBtn",
+                             "DownBitBtn", "TxtBitBtn", "DocBitBtn", "HSizeScrollBar", "PosMemBitBtn",
+                             "CloseBitBtn", "VersionLabel"})
+      QVERIFY2(dlg->findChild<QWidget*>(name), name);
+    QVERIFY(dlg->findChild<QtTimer*>("CloseTimer"));
+    QCOMPARE(dlg->size(), QSize(314, 311));
+    QCOMPARE(world->st.ViewBaseWidth, 314);
+    QCOMPARE(world->st.ViewListBaseWidth, List()->width());
+    QCOMPARE(world->st.ViewLabelBaseLeft, Child<QLabel>("VersionLabel")->x());
+    QCOMPARE(Child<QLabel>("SelMidiPanel")->text(), QStringLiteral("1"));
+    QVERIFY(!Child<QPushButton>("TxtBitBtn")->isEnabled());
+    QVERIFY(!Child<QPushButton>("DocBitBtn")->isEnabled());
+    QCOMPARE(Child<QPushButton>("SelBitBtn")->toolTip(), QStringLiteral("指定した曲に変更する"));
+    QCOMPARE(List()->font().family(), QStringLiteral("IPAGothic"));
+    QCOMPARE(List()->font().pointSize(), 13);
+
+    world->st.settings.USEHNT2 = 0;
+    world->st.settings.USEFONT = 1;
+    world->st.settings.FONTSIZ = 9;
+    TViewDlg plain(world->st, world->device, launcher);
+    QVERIFY(plain.findChild<QPushButton*>("SelBitBtn")->toolTip().isEmpty());
+    QCOMPARE(plain.findChild<QListWidget*>("ViewListBox")->font().family(), QStringLiteral("IPAMincho"));
+  }
+
+  void selStopsTheDeviceOneBeforeTheChosenRow() {
+    PlayingSecondOfThree();
+    List()->setCurrentRow(2);
+    Click("SelBitBtn");
+    QCOMPARE(world->st.SongIndex, 1);
+    QCOMPARE(world->device.log, std::vector<std::string>{"Stop"});
+
+    // A double click on the current song's row starts it again.
+    world->device.Play();
+    world->device.log.clear();
+    List()->setCurrentRow(1);
+    emit List()->itemDoubleClicked(List()->item(1));
+    QCOMPARE(world->st.SongIndex, 0);
+    QCOMPARE(world->device.log, std::vector<std::string>{"Stop"});
+  }
+
+  void selWithoutAnOpenFileShowsTheDeviceError() {
+    dlg->AddLine("M +0 One");
+    dlg->SelectRow(0);
+    BoxAnswerer boxes;
+    Click("SelBitBtn");
+    QCOMPARE(boxes.texts, QStringList{QString::fromStdString(NotOpenError().what())});
+    QCOMPARE(world->st.SongIndex, -1);   // kept; the next Play starts from 0 again
+  }
+
+  void quickOnTheCurrentRowOnlyCloses() {
+    PlayingSecondOfThree();
+    dlg->ShowAndRaise();
+    world->st.ViewShown = true;
+    Click("QuikBitBtn");
+    QVERIFY(world->device.log.empty());
+    QCOMPARE(world->st.SongIndex, 1);
+    QVERIFY(!dlg->isVisible());
+    QVERIFY(!world->st.ViewShown);
+  }
+
+  void quickOnAnotherRowChoosesThenCloses() {
+    PlayingSecondOfThree();
+    dlg->ShowAndRaise();
+    world->st.ViewShown = true;
+    List()->setCurrentRow(0);
+    Click("QuikBitBtn");
+    QCOMPARE(world->device.log, std::vector<std::string>{"Stop"});
+    QCOMPARE(world->st.SongIndex, -1);
+    QVERIFY(!dlg->isVisible());
+    QVERIFY(!world->st.ViewShown);
+  }
+
+  void widthRuleAndVersionLine() {
+    auto* bar = Child<QScrollBar>("HSizeScrollBar");
+    auto* label = Child<QLabel>("VersionLabel");
+    QCOMPARE(bar->minimum(), 0);
+    QCOMPARE(bar->maximum(), 600);
+    QCOMPARE(bar->pageStep(), 10);
+
+    dlg->SetWidthBar(301);
+    QCOMPARE(dlg->width(), 314 + 301);
+    QCOMPARE(List()->width(), world->st.ViewListBaseWidth + 301);
+    QCOMPARE(label->text(), TViewDlg::VersionLine());
+    QVERIFY(label->text().startsWith(QStringLiteral("LYRAN95 for Linux ")));
+    QCOMPARE(label->x(), world->st.ViewListBaseWidth + 51);
+    QVERIFY(label->geometry().right() < dlg->width());
+
+    dlg->SetWidthBar(300);
+    QCOMPARE(dlg->width(), 314 + 300);
+    QCOMPARE(List()->width(), world->st.ViewListBaseWidth + 300);
+    QVERIFY(label->text().isEmpty());
+    QCOMPARE(label->x(), world->st.ViewLabelBaseLeft);
+
+    dlg->SetWidthBar(0);
+    QCOMPARE(dlg->width(), 314);
+  }
+
+  void positionSaveWritesTheWindowsPlace() {
+    test::TempDir home;
+    world->st.ProgramDir = home.dir();
+    world->st.positions.MANHPOS = 7;
+    world->st.positions.MANVPOS = 8;
+    dlg->ShowAndRaise();
+    dlg->MoveTo(120, 80);
+    dlg->SetWidthBar(40);
+    BoxAnswerer boxes;
+    Click("PosMemBitBtn");
+    QCOMPARE(boxes.texts, QStringList{QStringLiteral("ウィンドウ位置情報を保存しました")});
+    QCOMPARE(home.read("LYRAN95.POS"),
+             std::string("MANHPOS=7\r\nMANVPOS=8\r\nVIWHPOS=120\r\nVIWVPOS=80\r\nVIWSIZE=40\r\n"));
+  }
+
+  void failingPositionSaveShowsTheErrorOnly() {
+    world->st.ProgramDir = "/nonexistent-lyran-dir/";
+    BoxAnswerer boxes;
+    Click("PosMemBitBtn");
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY(boxes.texts[0] != QStringLiteral("ウィンドウ位置情報を保存しました"));
+  }
+
+  void autoCloseFiresOnce() {
+    dlg->ShowAndRaise();
+    world->st.ViewShown = true;
+    dlg->ArmCloseTimer(30);
+    auto* timer = dlg->findChild<QtTimer*>("CloseTimer");
+    QVERIFY(timer->Enabled());
+    QCOMPARE(timer->Interval(), 30);
+    QTRY_VERIFY(!dlg->isVisible());
+    QVERIFY(!world->st.ViewShown);
+    QVERIFY(!timer->Enabled());
+  }
+
+  void viewShownFollowsOnlyTheCloseButton() {
+    dlg->ShowAndRaise();
+    world->st.ViewShown = true;
+    dlg->ArmCloseTimer(60000);
+    dlg->close();   // by the frame
+    QVERIFY(!dlg->isVisible());
+    QVERIFY(world->st.ViewShown);
+
+    dlg->ShowAndRaise();
+    dlg->HideWindow();   // Stop hides the window without touching ViewShown
+    QVERIFY(!dlg->isVisible());
+    QVERIFY(world->st.ViewShown);
+
+    dlg->ShowAndRaise();
+    Click("CloseBitBtn");
+    QVERIFY(!dlg->isVisible());
+    QVERIFY(!world->st.ViewShown);
+    QVERIFY(!dlg->findChild<QtTimer*>("CloseTimer")->Enabled());
+  }
+
+  void documentsOpenOncePerSongStart() {
+    test::TempDir dir;
+    const std::string song = dir.dir() + "MY.DIR/SONG.MID";
+    std::filesystem::create_directories(dir.path() / "MY.DIR");
+    dir.write("MY.TXT", "text");
+    struct Case {
+      std::string line;
+      const char* button;
+      std::string document;
+    } cases[] = {
+        {"!1 Song by X\t" + song + "\t+0\t1", "TxtBitBtn", dir.dir() + "MY.TXT"},
+        {"!1 Song by X\t" + song + "\t+0\t1", "DocBitBtn", dir.dir() + "MY.DOC"},
+        {song, "TxtBitBtn", dir.dir() + "MY.TXT"},   // EASY and single play: a bare path
+    };
+    world->st.settings.EDTPATH = "mousepad --line 1";
+    for (const Case& c : cases) {
+      world->st.MainListBox.Clear();
+      world->st.MainListBox.Add("other\t/x.mid\t+0\t1");
+      world->st.MainListBox.Add(c.line);
+      world->st.SongIndex = 1;
+      dlg->SetDocumentButtons(true, true);
+      launcher.started.clear();
+      Click(c.button);
+      QCOMPARE(launcher.started.size(), std::size_t(1));
+      QCOMPARE(launcher.started[0], (std::vector<std::string>{"mousepad", "--line", "1", c.document}));
+      QVERIFY(!Child<QPushButton>(c.button)->isEnabled());
+    }
+  }
+
+  void documentAfterTheRunEndedDoesNothing() {
+    world->st.MainListBox.Add("Song\t/m/a.mid\t+0\t1");
+    world->st.SongIndex = 1;
+    dlg->SetDocumentButtons(true, true);
+    Click("TxtBitBtn");
+    QVERIFY(launcher.started.empty());
+  }
+
+  void stepsClickTheMainWindowsButtons() {
+    QPushButton back, next;
+    int backs = 0, nexts = 0;
+    connect(&back, &QPushButton::clicked, [&] { backs++; });
+    connect(&next, &QPushButton::clicked, [&] { nexts++; });
+    dlg->SetMainButtons(&back, &next);
+    Click("UpBitBtn");
+    Click("DownBitBtn");
+    Click("DownBitBtn");
+    QCOMPARE(backs, 1);
+    QCOMPARE(nexts, 2);
+  }
+
+  void portWritesCaptionLinesAndSelection() {
+    dlg->SetCaption(Sjis("LIST-2 (NEW/LES) 3曲"));
+    QCOMPARE(dlg->windowTitle(), QStringLiteral("LIST-2 (NEW/LES) 3曲"));
+    dlg->AddLine(Sjis("M +0 夜の曲"));
+    dlg->AddLine("L -1 Two");
+    dlg->SelectRow(1);
+    dlg->SetPositionText("2");
+    QCOMPARE(List()->item(0)->text(), QStringLiteral("M +0 夜の曲"));
+    QCOMPARE(List()->currentRow(), 1);
+    QCOMPARE(Child<QLabel>("SelMidiPanel")->text(), QStringLiteral("2"));
+    QVERIFY(List()->visualItemRect(List()->item(0)).height() >= 15);
+    dlg->ClearLines();
+    QCOMPARE(List()->count(), 0);
+    QCOMPARE(List()->currentRow(), -1);
+  }
+};
+
+QTEST_MAIN(ViewDlgTest)
+#include "view_dlg_test.moc"
