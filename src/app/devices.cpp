@@ -1,8 +1,33 @@
 #include "app/devices.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include "core/cp932.h"
+#include "platform/device_config.h"
+#include "platform/fluid_sequencer.h"
+#include "platform/synth_volume.h"
+
 namespace lyran {
 
-// The FluidSynth sequencer of platform/ is made here once it is part of the build.
-std::unique_ptr<SequencerDevice> MakeSequencerDevice(const AppState&) { return nullptr; }
+Devices::Devices() = default;
+Devices::~Devices() = default;
+Devices::Devices(Devices&&) noexcept = default;
+Devices& Devices::operator=(Devices&&) noexcept = default;
+
+Devices MakeDevices(const std::string& cp932ProgramDir) {
+  DeviceConfig config = DeviceConfig::FromEnvironment();
+  if (config.output == DeviceConfig::Output::WavFile && config.audioFile.empty()) {
+    config.audioFile = Cp932ToUtf8(cp932ProgramDir) + "lyran95.wav";
+  }
+  // Notices come from the audio thread; they run on the UI thread in posting order.
+  auto post = [](std::function<void()> fn) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
+  };
+  Devices devices;
+  devices.sequencer = std::make_unique<FluidSequencer>(config, post);
+  devices.volume = std::make_unique<SynthVolume>(*devices.sequencer);
+  return devices;
+}
 
 }  // namespace lyran

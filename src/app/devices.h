@@ -1,16 +1,29 @@
-// The program's devices, made in one place so that the wiring does not depend on which
-// implementation is built in. UI thread, at start.
+// The program's devices, made in one place: the embedded FluidSynth sequencer and the
+// volume on its output. UI thread, at start; nothing slow happens here (the SoundFont
+// loads on its own thread).
 #pragma once
 
 #include <memory>
+#include <string>
 
-#include "core/app_state.h"
 #include "player/sequencer_device.h"
+#include "player/volume_device.h"
 
 namespace lyran {
 
-// The sequencer the program plays on; null while this build has none, in which case
-// the windows read its mode as NotOpen. Opening no file here: nothing slow at start.
-std::unique_ptr<SequencerDevice> MakeSequencerDevice(const AppState& st);
+class FluidSequencer;
+
+struct Devices {
+  std::unique_ptr<FluidSequencer> sequencer;
+  std::unique_ptr<VolumeDevice> volume;
+  Devices();
+  ~Devices();
+  Devices(Devices&&) noexcept;
+  Devices& operator=(Devices&&) noexcept;
+};
+
+// Devices configured from the environment; completion notices are posted to the Qt
+// event loop. The WAV file of the file driver defaults to programDir + "lyran95.wav".
+Devices MakeDevices(const std::string& cp932ProgramDir);
 
 }  // namespace lyran

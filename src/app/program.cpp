@@ -4,11 +4,27 @@
 #include <QWindow>
 #include <cstdio>
 
-#include "app/devices.h"
+#include <QAbstractButton>
+
+#include "core/cp932.h"
+#include "platform/fluid_sequencer.h"
 #include "platform/single_instance.h"
 #include "platform/start_environment.h"
 #include "platform/termination_signals.h"
+#include "player/song_start.h"
+#include "player/transport.h"
+#include "player/volume_control.h"
+#include "ui/arts_dlg.h"
+#include "ui/control_events.h"
+#include "ui/error_guard.h"
 #include "ui/main_form.h"
+#include "ui/picture_box.h"
+#include "ui/picture_button.h"
+#include "ui/qt_timer.h"
+#include "ui/sel_cnv_dlg.h"
+#include "ui/sel_dir_dlg.h"
+#include "ui/view_dlg.h"
+#include "ui/vol_dlg.h"
 
 namespace lyran {
 namespace {
@@ -39,6 +55,11 @@ Program::Program(QApplication& app) : app_(app) {}
 
 Program::~Program() = default;
 
+template <typename Fn>
+void Program::Handle(Fn&& fn) {
+  Guarded(mainForm_.get(), std::forward<Fn>(fn));
+}
+
 int Program::Run() {
   instance_ = std::make_unique<SingleInstance>();
   if (!instance_->BecomeFirstCopy()) return 0;
@@ -47,20 +68,54 @@ int Program::Run() {
   // Only the main window's closing ends the program, not the last visible window's.
   app_.setQuitOnLastWindowClosed(false);
   signals_ = std::make_unique<TerminationSignals>();
-  device_ = MakeSequencerDevice(st_);
-  CreateWindows();
+  const std::string programDir = ProgramDirectory();
+  devices_ = MakeDevices(programDir);
+  // OpenTimer is created enabled with interval 0, IntroTimer disabled.
+  openTimer_ = std::make_unique<QtTimer>([this] { Handle([&] { transport_->OpenTimerTimer(); }); });
+  introTimer_ = std::make_unique<QtTimer>([this] { Handle([&] { transport_->IntroTimerTimer(); }); });
+  openTimer_->SetEnabled(true);
+  CreateWindows(programDir);
   Wire();
   ExitWhenShownIfAsked();
   mainForm_->show();
   app_.exec();
+  // Silence first: no note may ring on while the windows go.
+  devices_.sequencer->Close();
   return 0;
 }
 
 // The windows in their creation order; the main window first, because the others read
 // the settings that its creation loads.
-void Program::CreateWindows() {
-  mainForm_ = std::make_unique<TMainForm>(st_, device_.get());
-  mainForm_->FormCreate(ProgramDirectory(), CommandLineParameters());
+void Program::CreateWindows(const std::string& programDir) {
+  mainForm_ = std::make_unique<TMainForm>(st_, devices_.sequencer.get());
+  messages_.SetParent(mainForm_.get());
+  mainForm_->SetCreationSteps(
+      [this] {
+        if (st_.settings.AUTOVOL == 1 && !FindVolumeDevice(st_, *devices_.volume, *mainForm_)) {
+          mainForm_->ShowDisplayText(Sjis(".. 音量制御できない"), 1);
+        }
+      },
+      [this] { ArmAutoStart(st_.settings, *openTimer_, *mainForm_); });
+  mainForm_->FormCreate(programDir, CommandLineParameters());
+
+  viewDlg_ = std::make_unique<TViewDlg>(st_, *devices_.sequencer, launcher_);
+  ctx_ = std::make_unique<PlayerContext>(PlayerContext{st_, *devices_.sequencer, *devices_.volume, *mainForm_,
+                                                       *viewDlg_, messages_, random_, clock_, directories_,
+                                                       artists_, artistLists_, *openTimer_, *introTimer_});
+  artsDlg_ = std::make_unique<TArtsDlg>(*ctx_, mainForm_.get());
+  artists_.target = artsDlg_.get();
+  volDlg_ = std::make_unique<TVolDlg>(*ctx_);
+  selDirDlg_ = std::make_unique<TSelDirDlg>(st_, mainForm_.get());
+  directories_.target = selDirDlg_.get();
+  selCnvDlg_ = std::make_unique<TSelCnvDlg>(st_, *selDirDlg_, mainForm_.get());
+
+  std::string exeDir = Utf8ToCp932(QCoreApplication::applicationDirPath().toStdString() + "/").value_or("");
+  starter_ = std::make_unique<SongStarter>(
+      *ctx_,
+      SongVolumeHooks{[this](const std::string& v) { volDlg_->Control().ApplySongVolume(v); },
+                      [this] { volDlg_->Control().RestoreReferenceVolume(); }},
+      exeDir);
+  transport_ = std::make_unique<Transport>(*ctx_, *starter_);
 }
 
 void Program::Wire() {
@@ -68,6 +123,43 @@ void Program::Wire() {
   QObject::connect(signals_.get(), &TerminationSignals::terminationRequested, &app_, &QCoreApplication::quit);
   QObject::connect(instance_.get(), &SingleInstance::activationRequested, mainForm_.get(),
                    [this] { RaiseMainWindow(); });
+  devices_.sequencer->SetNoticeHandler([this] { Handle([&] { transport_->MediaPlayer1Notify(); }); });
+  mainForm_->SetShowPlayListWindow([this] { transport_->ShowPlayListWindow(); });
+  viewDlg_->SetMainButtons(mainForm_->Button("BackBitBtn"), mainForm_->Button("NextBitBtn"));
+  volDlg_->SetMainWindow(mainForm_.get());
+  WireMainButtons();
+  WireVolumePictures();
+}
+
+void Program::WireMainButtons() {
+  const std::pair<const char*, void (Transport::*)()> buttons[] = {
+      {"PlayBitBtn", &Transport::PlayBitBtnClick}, {"PauseBitBtn", &Transport::PauseBitBtnClick},
+      {"StopBitBtn", &Transport::StopBitBtnClick}, {"BackBitBtn", &Transport::BackBitBtnClick},
+      {"NextBitBtn", &Transport::NextBitBtnClick},
+  };
+  for (const auto& [name, handler] : buttons) {
+    QObject::connect(mainForm_->Button(name), &QAbstractButton::clicked, mainForm_.get(),
+                     [this, handler = handler] { Handle([&] { (transport_.get()->*handler)(); }); });
+  }
+}
+
+// The bar's five volume pictures: the volume window, the reference steps, and the
+// window's temporary steps, which are clicked whether the window is shown or not.
+void Program::WireVolumePictures() {
+  auto onClick = [this](const char* picture, std::function<void()> action) {
+    QObject::connect(ControlEvents::Of(mainForm_->Picture(picture)), &ControlEvents::clicked, mainForm_.get(),
+                     [this, action] { Handle(action); });
+  };
+  auto clickVolumeButton = [this](const char* name) {
+    return [this, name] {
+      if (auto* button = volDlg_->findChild<QAbstractButton*>(QString::fromLatin1(name))) button->click();
+    };
+  };
+  onClick("VolImage", [this] { volDlg_->Control().OpenVolumeDialog(); });
+  onClick("RefDownImage", [this] { volDlg_->Control().ReferenceLevelDown(); });
+  onClick("DownImage", clickVolumeButton("VolDownSpeedButton"));
+  onClick("UpImage", clickVolumeButton("VolUpSpeedButton"));
+  onClick("RefUpImage", [this] { volDlg_->Control().ReferenceLevelUp(); });
 }
 
 void Program::RaiseMainWindow() {

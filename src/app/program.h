@@ -1,19 +1,33 @@
 // The program from start to end: the single-instance rule, the application's title, the
-// program state, the device and the windows in their creation order, the wiring between
+// program state, the devices and the windows in their creation order, the wiring between
 // them, and the ways the program ends. Built once by main(); UI thread.
 #pragma once
 
 #include <QApplication>
 #include <memory>
 
+#include "app/devices.h"
 #include "core/app_state.h"
-#include "player/sequencer_device.h"
+#include "platform/process_launcher.h"
+#include "player/artist_lists.h"
+#include "player/player_context.h"
+#include "player/std_random_source.h"
+#include "player/system_clock.h"
+#include "ui/message_box.h"
 
 namespace lyran {
 
 class SingleInstance;
 class TerminationSignals;
 class TMainForm;
+class TViewDlg;
+class TArtsDlg;
+class TVolDlg;
+class TSelCnvDlg;
+class TSelDirDlg;
+class QtTimer;
+class SongStarter;
+class Transport;
 
 class Program {
  public:
@@ -24,17 +38,53 @@ class Program {
   int Run();
 
  private:
-  void CreateWindows();
+  // The player's context is made after the play list window and before the dialogs
+  // that work on it; the two modal choosers it names come later in the creation
+  // order, so it reaches them through these forwarders.
+  class ArtistChooserOf : public ArtistChooser {
+   public:
+    ArtistChooser* target = nullptr;
+    void ShowArtistDialog() override { if (target) target->ShowArtistDialog(); }
+  };
+  class DirectoryChooserOf : public DirectoryChooser {
+   public:
+    DirectoryChooser* target = nullptr;
+    void ChooseDirectory() override { if (target) target->ChooseDirectory(); }
+  };
+
+  void CreateWindows(const std::string& programDir);
   void Wire();
+  void WireMainButtons();
+  void WireVolumePictures();
   void ExitWhenShownIfAsked();
   void RaiseMainWindow();
+  // Runs a handler inside the error guard of the main window.
+  template <typename Fn>
+  void Handle(Fn&& fn);
 
   QApplication& app_;
   AppState st_;
   std::unique_ptr<SingleInstance> instance_;
   std::unique_ptr<TerminationSignals> signals_;
-  std::unique_ptr<SequencerDevice> device_;
+  Devices devices_;
+  ProcessLauncher launcher_;
+  SystemClock clock_;
+  StdRandomSource random_;
+  QtMessagePort messages_;
+  ArtistLists artistLists_;
+  ArtistChooserOf artists_;
+  DirectoryChooserOf directories_;
+  std::unique_ptr<QtTimer> openTimer_;
+  std::unique_ptr<QtTimer> introTimer_;
   std::unique_ptr<TMainForm> mainForm_;
+  std::unique_ptr<TViewDlg> viewDlg_;
+  std::unique_ptr<PlayerContext> ctx_;
+  std::unique_ptr<TArtsDlg> artsDlg_;
+  std::unique_ptr<TVolDlg> volDlg_;
+  std::unique_ptr<TSelDirDlg> selDirDlg_;
+  std::unique_ptr<TSelCnvDlg> selCnvDlg_;
+  std::unique_ptr<SongStarter> starter_;
+  std::unique_ptr<Transport> transport_;
 };
 
 }  // namespace lyran

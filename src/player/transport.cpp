@@ -22,14 +22,7 @@ class AtExit {
 
 }  // namespace
 
-Transport::Transport(PlayerContext& ctx, SongStarter& starter) : ctx_(ctx), starter_(starter) {
-  // The auto-start timer is created enabled with interval 0, so it waits for an interval;
-  // the intro timer is created disabled.
-  ctx_.openTimer.SetInterval(0);
-  ctx_.openTimer.SetEnabled(true);
-  ctx_.introTimer.SetInterval(0);
-  ctx_.introTimer.SetEnabled(false);
-}
+Transport::Transport(PlayerContext& ctx, SongStarter& starter) : ctx_(ctx), starter_(starter) {}
 
 void Transport::PlayBitBtnClick() {
   AppState& st = ctx_.st;
@@ -207,11 +200,10 @@ void Transport::ShowPlayListWindow() {
   if (st.settings.AUTOCLS == 1) ctx_.view.ArmCloseTimer(st.settings.CLSTIME * 1000);
 }
 
-void Transport::ArmAutoStart() {
-  const Settings& s = ctx_.st.settings;
+void ArmAutoStart(const Settings& s, Timer& openTimer, MainView& main) {
   if ((s.ATSTART != 1 && s.ATSTART != 2) || s.PLAYMOD > PROG) return;
-  ctx_.openTimer.SetInterval(s.ATSTART * 3000 + 1000);
-  ctx_.main.ShowDisplayText(s.ATSTART == 1 ? ".. Auto Start(3sec)" : ".. Auto Start(6sec)", 1);
+  openTimer.SetInterval(s.ATSTART * 3000 + 1000);
+  main.ShowDisplayText(s.ATSTART == 1 ? ".. Auto Start(3sec)" : ".. Auto Start(6sec)", 1);
 }
 
 }  // namespace lyran

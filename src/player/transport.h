@@ -8,6 +8,10 @@
 
 namespace lyran {
 
+// The automatic start arranged while the main window is created: OpenTimer (created
+// enabled with interval 0) gets its interval and the display says when play starts.
+void ArmAutoStart(const Settings& settings, Timer& openTimer, MainView& main);
+
 class Transport {
  public:
   Transport(PlayerContext& ctx, SongStarter& starter);
@@ -21,9 +25,6 @@ class Transport {
   void OpenTimerTimer();
   void IntroTimerTimer();
   void ShowPlayListWindow();
-
-  // The automatic start arranged while the main window is created.
-  void ArmAutoStart();
 
  private:
   bool StartByMode();

@@ -70,18 +70,18 @@ uint32_t VolumeValue(int level, const std::string& volumeText) {
   return static_cast<uint32_t>(std::stoul(digits, nullptr, 16));
 }
 
-bool FindVolumeDevice(PlayerContext& ctx) {
-  const int n = ctx.volume.NumDevs();
+bool FindVolumeDevice(AppState& st, VolumeDevice& volume, MainView& main) {
+  const int n = volume.NumDevs();
   if (n <= 0) return false;
-  uint16_t& id = ctx.st.VolumeDeviceId;
+  uint16_t& id = st.VolumeDeviceId;
   id = 0;
   uint32_t unused = 0;
   bool found = false;
   while (!found && id <= n - 1) {
-    found = ctx.volume.GetVolume(id, unused);
+    found = volume.GetVolume(id, unused);
     if (!found) ++id;
   }
-  if (found) ctx.main.ShowVolumeImages(true);
+  if (found) main.ShowVolumeImages(true);
   return found;
 }
 

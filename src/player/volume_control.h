@@ -26,7 +26,7 @@ uint32_t VolumeValue(int level, const std::string& volumeText);
 // Looks for the first output device whose volume can be read and keeps its number in
 // VolumeDeviceId; on success the main window shows its five volume pictures. Runs
 // while the main window is created, before the volume window exists.
-bool FindVolumeDevice(PlayerContext& ctx);
+bool FindVolumeDevice(AppState& st, VolumeDevice& volume, MainView& main);
 
 class VolumeControl {
  public:

@@ -219,9 +219,13 @@ void TMainForm::FormCreate(const std::string& programDir, const std::vector<std:
   ArmAutoStart();
 }
 
-void TMainForm::FindVolumeDeviceStep() {}
+void TMainForm::FindVolumeDeviceStep() {
+  if (findVolumeDevice_) findVolumeDevice_();
+}
 
-void TMainForm::ArmAutoStart() {}
+void TMainForm::ArmAutoStart() {
+  if (armAutoStart_) armAutoStart_();
+}
 
 void TMainForm::ApplyBodyLayout(const BodyLayout& layout) {
   sideR_->move(layout.sideRLeft, 0);

@@ -70,6 +70,12 @@ class TMainForm : public QWidget, public MainView {
   void SetShowPlayListWindow(std::function<void()> show) { showPlayListWindow_ = std::move(show); }
   void SetPlayModeSwitched(std::function<void(int)> switched) { playModeSwitched_ = std::move(switched); }
   void SetOrderModeSwitched(std::function<void(int)> switched) { orderModeSwitched_ = std::move(switched); }
+  // The volume device search and the automatic start, which FormCreate runs at their
+  // places in its sequence.
+  void SetCreationSteps(std::function<void()> findVolumeDevice, std::function<void()> armAutoStart) {
+    findVolumeDevice_ = std::move(findVolumeDevice);
+    armAutoStart_ = std::move(armAutoStart);
+  }
 
   // The controls other parts click or listen to: the transport buttons, SetUpBitBtn and
   // IcoBitBtn (rightPressed), and the volume pictures (ControlEvents::Of(...)->clicked).
@@ -106,8 +112,7 @@ class TMainForm : public QWidget, public MainView {
   void RestoreFromMinimised();
   QPoint ScreenOrigin() const;
 
-  // The two steps that come with volume control and the transport; nothing happens
-  // in them yet.
+  // Steps 8 and 12 of the creation, given by SetCreationSteps.
   void FindVolumeDeviceStep();
   void ArmAutoStart();
 
@@ -134,6 +139,8 @@ class TMainForm : public QWidget, public MainView {
   std::function<void()> showPlayListWindow_;
   std::function<void(int)> playModeSwitched_;
   std::function<void(int)> orderModeSwitched_;
+  std::function<void()> findVolumeDevice_;
+  std::function<void()> armAutoStart_;
 };
 
 }  // namespace lyran

@@ -28,6 +28,7 @@ struct PlayRun : FakeWorld {
     st.settings.SENDRST = 0;
     st.settings.INTLOCK = 1;
     device.SetNoticeHandler([this] { transport.MediaPlayer1Notify(); });
+    openTimer.enabled = true;  // as the program creates it: enabled, interval 0
   }
   void List(int n, const std::vector<std::string>& titles) {
     std::string text;
@@ -235,7 +236,7 @@ TEST(Transport, AutoStartAfterFourOrSevenSecondsOnlyInListModes) {
     PlayRun r;
     r.st.settings.ATSTART = c.atstart;
     r.st.settings.PLAYMOD = c.playmod;
-    r.transport.ArmAutoStart();
+    ArmAutoStart(r.st.settings, r.openTimer, r.main);
     EXPECT_EQ(r.openTimer.Armed() ? r.openTimer.interval : 0, c.interval);
     EXPECT_EQ(r.main.caption, c.notice);
   }
@@ -245,7 +246,7 @@ TEST(Transport, AutoStartStartsPlayAndAnEarlierPlayKeepsPlaying) {
   PlayRun r;
   r.st.settings.ATSTART = 1;
   r.List(0, {"a", "b"});
-  r.transport.ArmAutoStart();
+  ArmAutoStart(r.st.settings, r.openTimer, r.main);
   r.transport.OpenTimerTimer();
   EXPECT_EQ(r.Playing(), "a.mid");
   EXPECT_FALSE(r.openTimer.Enabled());
@@ -253,7 +254,7 @@ TEST(Transport, AutoStartStartsPlayAndAnEarlierPlayKeepsPlaying) {
   PlayRun early;
   early.st.settings.ATSTART = 1;
   early.List(0, {"a", "b"});
-  early.transport.ArmAutoStart();
+  ArmAutoStart(early.st.settings, early.openTimer, early.main);
   early.transport.PlayBitBtnClick();
   early.device.FinishAndDeliver();
   early.transport.OpenTimerTimer();  // empties the display; its Play does nothing
@@ -264,7 +265,7 @@ TEST(Transport, AutoStartStartsPlayAndAnEarlierPlayKeepsPlaying) {
 TEST(Transport, AFailingAutoStartIsNotRetried) {
   PlayRun r;
   r.st.settings.ATSTART = 1;  // no list file: Play throws the file error
-  r.transport.ArmAutoStart();
+  ArmAutoStart(r.st.settings, r.openTimer, r.main);
   EXPECT_THROW(r.transport.OpenTimerTimer(), std::runtime_error);
   EXPECT_FALSE(r.openTimer.Enabled());
 }

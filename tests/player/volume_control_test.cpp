@@ -229,7 +229,7 @@ TEST_F(VolumeControlTest, FindsTheFirstReadableDevice) {
     world.volume.devices = c.devices;
     world.volume.readableId = c.readable;
     world.st.VolumeDeviceId = 9;
-    EXPECT_EQ(FindVolumeDevice(world.ctx), c.found) << c.devices << "/" << c.readable;
+    EXPECT_EQ(FindVolumeDevice(world.st, world.volume, world.main), c.found) << c.devices << "/" << c.readable;
     EXPECT_EQ(world.st.VolumeDeviceId, c.id) << c.devices << "/" << c.readable;
     EXPECT_EQ(world.main.volumeImages, c.found);
     EXPECT_TRUE(world.volume.sets.empty());
