@@ -52,6 +52,7 @@ void EndToEndTest::playsAListFromAutoStartToItsEnd() {
   env.insert("LYRAN95_AUDIO_FILE", wav);
   env.insert("LYRAN95_SOUNDFONT", "/usr/share/sounds/sf2/TimGM6mb.sf2");
   env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("XDG_RUNTIME_DIR", home.path());  // its own single-instance socket
   program.setProcessEnvironment(env);
   program.setProcessChannelMode(QProcess::ForwardedChannels);
   program.start(BuildDir() + "/lyran95", {});
