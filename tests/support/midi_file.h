@@ -1,82 +1,42 @@
-// Builds small Standard MIDI Files in memory for tests: format 0 or 1, 480 ticks per
-// quarter, 500 000 us per quarter (so 960 ticks are one second). Header-only.
+// Builds Standard MIDI Files in memory for tests, byte by byte, so that broken files are
+// as easy to make as good ones. Header-only.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
-#include <vector>
 
 namespace lyran::test {
 
-class MidiTrack {
- public:
-  // One event `delta` ticks after the previous one.
-  MidiTrack& Event(uint32_t delta, std::initializer_list<uint8_t> bytes) {
-    VarLen(delta);
-    data_.insert(data_.end(), bytes);
-    return *this;
-  }
-  MidiTrack& Note(uint32_t delta, uint8_t key, uint32_t length, uint8_t channel = 0, uint8_t velocity = 100) {
-    Event(delta, {static_cast<uint8_t>(0x90 | channel), key, velocity});
-    return Event(length, {static_cast<uint8_t>(0x80 | channel), key, 0});
-  }
-  MidiTrack& Text(uint32_t delta, uint8_t type, const std::string& text) {
-    VarLen(delta);
-    data_.push_back(0xFF);
-    data_.push_back(type);
-    VarLen(static_cast<uint32_t>(text.size()));
-    data_.insert(data_.end(), text.begin(), text.end());
-    return *this;
-  }
-  MidiTrack& SysEx(uint32_t delta, const std::vector<uint8_t>& message) {  // message from F0 to F7
-    VarLen(delta);
-    data_.push_back(0xF0);
-    VarLen(static_cast<uint32_t>(message.size() - 1));
-    data_.insert(data_.end(), message.begin() + 1, message.end());
-    return *this;
-  }
-  MidiTrack& End(uint32_t delta = 0) { return Event(delta, {0xFF, 0x2F, 0x00}); }
-  const std::vector<uint8_t>& Bytes() const { return data_; }
-
- private:
-  void VarLen(uint32_t v) {
-    uint8_t buf[5];
-    int n = 0;
-    buf[n++] = v & 0x7F;
-    while (v >>= 7) buf[n++] = static_cast<uint8_t>(0x80 | (v & 0x7F));
-    while (n) data_.push_back(buf[--n]);
-  }
-  std::vector<uint8_t> data_;
-};
-
-inline std::string MidiFile(const std::vector<MidiTrack>& tracks, uint16_t division = 480) {
-  std::string out = "MThd";
-  auto be32 = [&](uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<char>((v >> s) & 0xFF));
-  };
-  auto be16 = [&](uint16_t v) {
-    out.push_back(static_cast<char>(v >> 8));
-    out.push_back(static_cast<char>(v & 0xFF));
-  };
-  be32(6);
-  be16(tracks.size() > 1 ? 1 : 0);
-  be16(static_cast<uint16_t>(tracks.size()));
-  be16(division);
-  for (const auto& t : tracks) {
-    out += "MTrk";
-    be32(static_cast<uint32_t>(t.Bytes().size()));
-    out.append(t.Bytes().begin(), t.Bytes().end());
-  }
+inline std::string Be32(uint32_t v) {
+  return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+inline std::string Vlq(uint32_t v) {
+  std::string out(1, char(v & 0x7F));
+  while (v >>= 7) out.insert(out.begin(), char(0x80 | (v & 0x7F)));
   return out;
 }
+inline std::string Bytes(std::initializer_list<int> bytes) {
+  std::string out;
+  for (int b : bytes) out += char(b);
+  return out;
+}
+// One event: its delta time, then its bytes.
+inline std::string Ev(uint32_t delta, std::initializer_list<int> bytes) { return Vlq(delta) + Bytes(bytes); }
+inline std::string EndOfTrack(uint32_t delta = 0) { return Ev(delta, {0xFF, 0x2F, 0x00}); }
+inline std::string Track(const std::string& events) { return "MTrk" + Be32(uint32_t(events.size())) + events; }
+inline std::string Header(int format, int tracks, int division = 480) {
+  return "MThd" + Be32(6) + Bytes({0, format, tracks >> 8, tracks & 0xFF, division >> 8, division & 0xFF});
+}
+// At the default tempo, 480 ticks are half a second.
+inline std::string OneTrackSong(const std::string& events) { return Header(0, 1) + Track(events); }
 
-// A one-track song: `notes` notes of `key`, each `ticks` long, one after the other.
-inline std::string SimpleSong(uint8_t key, int notes, uint32_t ticks = 480, uint8_t program = 0) {
-  MidiTrack t;
-  t.Event(0, {0xC0, program});
-  for (int i = 0; i < notes; ++i) t.Note(0, key, ticks);
-  t.End();
-  return MidiFile({t});
+// A one-track song: `notes` notes of `key` on `program`, each `ticks` long, one after
+// the other.
+inline std::string SimpleSong(int key, int notes, uint32_t ticks = 480, int program = 0) {
+  std::string events = Ev(0, {0xC0, program});
+  for (int i = 0; i < notes; ++i) events += Ev(0, {0x90, key, 100}) + Ev(ticks, {0x80, key, 0});
+  return OneTrackSong(events + EndOfTrack());
 }
 
 }  // namespace lyran::test
