@@ -1,25 +1,18 @@
 #include "player/artist_songs.h"
 
 #include "core/file_system.h"
+#include "core/scope_exit.h"
 #include "playlist/list_entry.h"
 #include "player/song_selection.h"
 
 namespace lyran {
 namespace {
 
-
 // Whatever happens inside the scope, the PlayQueue is left unsorted so that the
 // transport's later appends go to the end.
-class QueueSortingOff {
- public:
-  explicit QueueSortingOff(StringList& queue) : queue_(queue) {}
-  ~QueueSortingOff() { queue_.SetSorted(false); }
-  QueueSortingOff(const QueueSortingOff&) = delete;
-  QueueSortingOff& operator=(const QueueSortingOff&) = delete;
-
- private:
-  StringList& queue_;
-};
+auto QueueSortingOff(StringList& queue) {
+  return [&queue] { queue.SetSorted(false); };
+}
 
 // A line without a PreferenceRank field gives an empty text, which is not a number.
 PlayListEntry Fields(const std::string& line) {
@@ -80,7 +73,7 @@ void CollectArtistSongs(PlayerContext& ctx, int list, const std::string& artist)
 }
 
 void ScanArtistSongs(PlayerContext& ctx, const std::string& artist) {
-  QueueSortingOff sortingOff(ctx.st.MainListBox);
+  ScopeExit sortingOff(QueueSortingOff(ctx.st.MainListBox));
   ctx.st.MainListBox.Clear();
   ForEachExistingList(ctx.st, [&](int list) { CollectArtistSongs(ctx, list, artist); });
   ctx.artistLists.DataListBox.Clear();
@@ -88,7 +81,7 @@ void ScanArtistSongs(PlayerContext& ctx, const std::string& artist) {
 }
 
 void BuildArtistQueue(PlayerContext& ctx) {
-  QueueSortingOff sortingOff(ctx.st.MainListBox);
+  ScopeExit sortingOff(QueueSortingOff(ctx.st.MainListBox));
   ctx.st.MainListBox.Clear();
   const std::vector<std::string>& picked = ctx.artistLists.PickUpListBox.Lines();
   ForEachExistingList(ctx.st, [&](int list) {

@@ -8,25 +8,17 @@
 namespace lyran {
 namespace {
 
-const std::string& MissingFileStart() {
-  static const std::string text = Sjis("ＭＩＤＩファイル（ ");
-  return text;
-}
-const std::string& MissingFileEnd() {
-  static const std::string text = Sjis("）がありません");
-  return text;
-}
-const std::string& UnplayableText() {
-  static const std::string text = Sjis("選択されたＭＩＤＩファイルは再生できない形式です");
-  return text;
-}
-const std::string& SingleMissingText() {
-  static const std::string text = Sjis("選択されたＭＩＤＩファイルが見つかりません");
-  return text;
-}
-const std::string& SongsWord() {
-  static const std::string text = Sjis("曲");
-  return text;
+// The texts a song start shows, converted to CP932 once.
+struct Texts {
+  std::string missingFileStart = Sjis("ＭＩＤＩファイル（ ");
+  std::string missingFileEnd = Sjis("）がありません");
+  std::string unplayable = Sjis("選択されたＭＩＤＩファイルは再生できない形式です");
+  std::string singleMissing = Sjis("選択されたＭＩＤＩファイルが見つかりません");
+  std::string songs = Sjis("曲");
+};
+const Texts& Text() {
+  static const Texts texts;
+  return texts;
 }
 
 const char* const kResetSignalFiles[] = {nullptr, "LYRAN_GM.MID", "LYRAN_GS.MID", "LYRAN_88.MID"};
@@ -118,12 +110,12 @@ bool SongStarter::StartQueueSong(Variant variant) {
 
   if (!FileExists(path)) {
     ctx_.main.ShowDisplayText(title, 2);
-    ctx_.messages.ShowMessage(MissingFileStart() + path + MissingFileEnd());
+    ctx_.messages.ShowMessage(Text().missingFileStart + path + Text().missingFileEnd);
     return false;
   }
   if (!StartSongFile(path, autoVolume)) {
     ctx_.main.ShowDisplayText(title, 2);
-    ctx_.messages.ShowMessage(UnplayableText());
+    ctx_.messages.ShowMessage(Text().unplayable);
     return false;
   }
   if (!st.ResetPlaying) {
@@ -140,7 +132,7 @@ std::string SongStarter::PlayListCaption(Variant variant) const {
   const Settings& s = ctx_.st.settings;
   std::string order = Word(kOrderWords, s.RNDMODE);
   std::string tail = "/" + std::string(Word(kCycleWords, s.CYCMODE)) + ") " +
-                     std::to_string(ctx_.st.MainListBox.Count()) + SongsWord();
+                     std::to_string(ctx_.st.MainListBox.Count()) + Text().songs;
   switch (variant) {
     case Variant::List:
       return std::string(s.PLAYMOD == PROG ? "PROG" : "LIST") + "-" + std::to_string(ctx_.st.QueueList) + " (" +
@@ -161,7 +153,7 @@ void SongStarter::StartSinglePlay() {
   std::string name = FileNamePart(path);
   if (!FileExists(path)) {
     ctx_.main.ShowDisplayText(name, 2);
-    ctx_.messages.ShowMessage(SingleMissingText());
+    ctx_.messages.ShowMessage(Text().singleMissing);
     return;
   }
   ctx_.main.SetPlayPicture(true);
@@ -173,7 +165,7 @@ void SongStarter::StartSinglePlay() {
     if (!st.ResetPlaying) ctx_.main.ShowDisplayText(name, 0);
   } else {
     ctx_.main.ShowDisplayText(name, 2);
-    ctx_.messages.ShowMessage(UnplayableText());
+    ctx_.messages.ShowMessage(Text().unplayable);
   }
 }
 

@@ -1,27 +1,10 @@
 #include "player/transport.h"
 
-#include "core/cp932.h"
+#include "core/scope_exit.h"
 #include "player/artist_choice.h"
 #include "player/song_selection.h"
 
 namespace lyran {
-namespace {
-
-// Runs a step when the scope ends, also when the code before it throws.
-template <typename Fn>
-class AtExit {
- public:
-  explicit AtExit(Fn fn) : fn_(std::move(fn)) {}
-  ~AtExit() { fn_(); }
-  AtExit(const AtExit&) = delete;
-  AtExit& operator=(const AtExit&) = delete;
-
- private:
-  Fn fn_;
-};
-
-}  // namespace
-
 Transport::Transport(PlayerContext& ctx, SongStarter& starter) : ctx_(ctx), starter_(starter) {}
 
 void Transport::PlayBitBtnClick() {
@@ -177,7 +160,7 @@ void Transport::AdvanceAfterNotice() {
 void Transport::OpenTimerTimer() {
   // Disabled even when Play fails, so that a failing auto start is not retried (and its
   // error box not shown again) every few seconds.
-  AtExit disable([this] { ctx_.openTimer.SetEnabled(false); });
+  ScopeExit disable([this] { ctx_.openTimer.SetEnabled(false); });
   ctx_.main.ShowDisplayText("", 0);
   if (ctx_.st.settings.ATSTART == 1 || ctx_.st.settings.ATSTART == 2) PlayBitBtnClick();
 }
