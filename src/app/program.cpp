@@ -23,6 +23,8 @@
 #include "ui/qt_timer.h"
 #include "ui/sel_cnv_dlg.h"
 #include "ui/sel_dir_dlg.h"
+#include "ui/set_up_dlg.h"
+#include "ui/setup_mode_panel.h"
 #include "ui/view_dlg.h"
 #include "ui/vol_dlg.h"
 
@@ -108,6 +110,8 @@ void Program::CreateWindows(const std::string& programDir) {
   selDirDlg_ = std::make_unique<TSelDirDlg>(st_, mainForm_.get());
   directories_.target = selDirDlg_.get();
   selCnvDlg_ = std::make_unique<TSelCnvDlg>(st_, *selDirDlg_, mainForm_.get());
+  setUpDlg_ = std::make_unique<TSetUpDlg>(st_, *devices_.volume, *mainForm_, *selDirDlg_, openDialog_);
+  setUpDlg_->FormCreate();
 
   std::string exeDir = Utf8ToCp932(QCoreApplication::applicationDirPath().toStdString() + "/").value_or("");
   starter_ = std::make_unique<SongStarter>(
@@ -129,6 +133,35 @@ void Program::Wire() {
   volDlg_->SetMainWindow(mainForm_.get());
   WireMainButtons();
   WireVolumePictures();
+  WireSetupDialog();
+}
+
+// What the setup dialog changes in the other windows, and the main window's mode and
+// order switches, which the dialog's mode panel follows.
+void Program::WireSetupDialog() {
+  TSetUpDlg* setup = setUpDlg_.get();
+  QObject::connect(mainForm_->Button("SetUpBitBtn"), &QAbstractButton::clicked, setup,
+                   [this] { Handle([&] { setUpDlg_->SetUpBitBtnClick(); }); });
+  QObject::connect(setup, &TSetUpDlg::fixedPlaceChanged, mainForm_.get(), [this] {
+    mainForm_->PlaceOnScreen(false);
+    volDlg_->PlaceBesideMainWindow();
+  });
+  QObject::connect(setup, &TSetUpDlg::stayOnTopChanged, mainForm_.get(), &TMainForm::SetStayOnTop);
+  QObject::connect(setup, &TSetUpDlg::mainHintsShown, mainForm_.get(), &TMainForm::SetShowHints);
+  QObject::connect(setup, &TSetUpDlg::volumeWindowCloseRequested, volDlg_.get(), [this] { volDlg_->CloseWindow(); });
+  QObject::connect(setup, &TSetUpDlg::stopRequested, mainForm_.get(), [this] { mainForm_->Button("StopBitBtn")->click(); });
+  QObject::connect(setup, &TSetUpDlg::otherHintsShown, setup, [this](bool shown) {
+    volDlg_->SetHintsShown(shown);
+    viewDlg_->SetHintsShown(shown);
+    artsDlg_->SetHintsShown(shown);
+    selCnvDlg_->SetHintsShown(shown);
+  });
+  QObject::connect(setup, &TSetUpDlg::listFontChanged, setup, [this] {
+    viewDlg_->ApplyListFont();
+    artsDlg_->ApplyListFont();
+  });
+  mainForm_->SetPlayModeSwitched([this](int mode) { setUpDlg_->ModePanel->SelectPlayMode(mode); });
+  mainForm_->SetOrderModeSwitched([this](int order) { setUpDlg_->ModePanel->PutOrderDown(order); });
 }
 
 void Program::WireMainButtons() {

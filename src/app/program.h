@@ -14,6 +14,7 @@
 #include "player/std_random_source.h"
 #include "player/system_clock.h"
 #include "ui/message_box.h"
+#include "ui/open_dialog.h"
 
 namespace lyran {
 
@@ -25,6 +26,7 @@ class TArtsDlg;
 class TVolDlg;
 class TSelCnvDlg;
 class TSelDirDlg;
+class TSetUpDlg;
 class QtTimer;
 class SongStarter;
 class Transport;
@@ -56,6 +58,7 @@ class Program {
   void Wire();
   void WireMainButtons();
   void WireVolumePictures();
+  void WireSetupDialog();
   void ExitWhenShownIfAsked();
   void RaiseMainWindow();
   // Runs a handler inside the error guard of the main window.
@@ -83,6 +86,8 @@ class Program {
   std::unique_ptr<TVolDlg> volDlg_;
   std::unique_ptr<TSelDirDlg> selDirDlg_;
   std::unique_ptr<TSelCnvDlg> selCnvDlg_;
+  OpenDialog openDialog_;
+  std::unique_ptr<TSetUpDlg> setUpDlg_;
   std::unique_ptr<SongStarter> starter_;
   std::unique_ptr<Transport> transport_;
 };
