@@ -110,8 +110,9 @@ void Program::CreateWindows(const std::string& programDir) {
   transport_ = std::make_unique<Transport>(*ctx_, *starter_);
 }
 
-// Every connection between windows, devices and the player, each inside the guard of the
-// main window, whose error box shows what a handler threw.
+// Every connection between windows, devices and the player. Handlers run inside the
+// guard of the main window, whose error box shows what they throw; the ways the program
+// ends are plain connections.
 void Program::Wire() {
   QObject::connect(mainForm_.get(), &TMainForm::closed, &app_, &QCoreApplication::quit, Qt::QueuedConnection);
   QObject::connect(signals_.get(), &TerminationSignals::terminationRequested, &app_, &QCoreApplication::quit);
@@ -137,7 +138,8 @@ void Program::WireMainWindow() {
       {main->NextBitBtn, &Transport::NextBitBtnClick},
   };
   for (const auto& [button, handler] : buttons) {
-    ConnectGuarded(button, &QAbstractButton::clicked, main, [this, handler = handler] { (transport_.get()->*handler)(); });
+    ConnectGuarded(button, &QAbstractButton::clicked, main,
+                   [this, handler = handler] { (transport_.get()->*handler)(); });
   }
   ConnectGuarded(main, &TMainForm::playListWindowRequested, main, [this] { transport_->ShowPlayListWindow(); });
 }

@@ -31,7 +31,7 @@ class TArtsDlg : public QDialog, public ArtistChooser {
   void OkBitBtnClick();
   void CansBitBtnClick();
 
-  // The controls, named as the description names them.
+  // The controls, each named as the window names it (also its objectName).
   QLabel* Label1;
   QLabel* Label2;
   QLabel* Label3;

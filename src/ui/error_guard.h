@@ -45,7 +45,9 @@ template <std::size_t N, typename F, typename... Args>
 void CallWithLeading(F& f, Args&&... args) {
   if constexpr (TakesLeading<F, std::tuple<Args&&...>>(std::make_index_sequence<N>{})) {
     auto all = std::forward_as_tuple(std::forward<Args>(args)...);
-    [&]<std::size_t... I>(std::index_sequence<I...>) { f(std::get<I>(std::move(all))...); }(std::make_index_sequence<N>{});
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      f(std::get<I>(std::move(all))...);
+    }(std::make_index_sequence<N>{});
   } else {
     static_assert(N > 0, "the handler takes none of the signal's leading arguments");
     if constexpr (N > 0) CallWithLeading<N - 1>(f, std::forward<Args>(args)...);

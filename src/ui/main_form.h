@@ -76,9 +76,10 @@ class TMainForm : public QWidget, public MainView {
   // Puts the window where ReadPositionFile's answer says, on the primary screen.
   void PlaceOnScreen(bool savedPlace);
 
-  // The controls, named as the description names them. The program's wiring connects
-  // the transport buttons, SetUpBitBtn, IcoBitBtn's rightPressed and the volume
-  // pictures (ControlEvents::Of(...)->clicked); the window connects the rest itself.
+  // The controls, each named as the window names it (also its objectName). The
+  // program's wiring connects the transport buttons, SetUpBitBtn, IcoBitBtn's
+  // rightPressed and the volume pictures (ControlEvents::Of(...)->clicked); the window
+  // connects the rest itself.
   PictureBox* SideLImage = nullptr;
   PictureBox* SideRImage = nullptr;
   BevelPanel* Panel1 = nullptr;

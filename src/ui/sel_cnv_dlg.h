@@ -28,7 +28,7 @@ class TSelCnvDlg : public QDialog {
   void OtherBitBtnClick();
   void CansBitBtnClick();
 
-  // The controls, named as the description names them.
+  // The controls, each named as the window names it (also its objectName).
   QPushButton* List0BitBtn;
   QLabel* Dir0Panel;
   QPushButton* List1BitBtn;

@@ -39,7 +39,7 @@ class TSelDirDlg : public QDialog, public DirectoryChooser {
   void OkBitBtnClick();
   void CansBitBtnClick();
 
-  // The controls, named as the description names them.
+  // The controls, each named as the window names it (also its objectName).
   QComboBox* SelDriveComboBox;
   QTreeView* SelDirectoryListBox;
   QLabel* DirPanel;

@@ -60,7 +60,7 @@ class TViewDlg : public QWidget, public PlayListView {
   void CloseBitBtnClick();
   void CloseTimerTimer();
 
-  // The controls, named as the description names them.
+  // The controls, each named as the window names it (also its objectName).
   QWidget* ViewPanel = nullptr;
   QListWidget* ViewListBox = nullptr;
   QLabel* SelMidiPanel = nullptr;

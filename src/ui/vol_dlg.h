@@ -47,7 +47,8 @@ class TVolDlg : public QDialog, public VolumeView {
   void VolUpSpeedButtonClick();
   void CloseBitBtnClick();
 
-  // The controls, named as the description names them: SpeedButton[n] is SpeedButtonN.
+  // The controls, each named as the window names it (also its objectName);
+  // SpeedButton[n] is SpeedButtonN.
   QWidget* VolPanel = nullptr;
   QLabel* Label1 = nullptr;
   std::array<QToolButton*, 20> SpeedButton{};
