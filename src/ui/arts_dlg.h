@@ -27,6 +27,7 @@ class TArtsDlg : public QDialog, public ArtistChooser {
   void SetHintsShown(bool shown);
   void ApplyListFont();
 
+  // Handlers, connected through the guard.
   void GetBitBtnClick();
   void PutBitBtnClick();
   void ArtistListBoxDblClick();
@@ -35,14 +36,7 @@ class TArtsDlg : public QDialog, public ArtistChooser {
   void OkBitBtnClick();
   void CansBitBtnClick();
 
- private:
-  void FormCreate();
-  QListWidget* AddList(const char* name, int left);
-  QPushButton* AddButton(const char* name, const QString& caption, const QString& hint, const QRect& place);
-  void ShowLists();
-
-  PlayerContext& ctx_;
-  HintSet hints_;
+  // The controls, each named as the window names it (also its objectName).
   QLabel* Label1;
   QLabel* Label2;
   QLabel* Label3;
@@ -54,6 +48,15 @@ class TArtsDlg : public QDialog, public ArtistChooser {
   QPushButton* CansBitBtn;
   QPushButton* OkBitBtn;
   QPushButton* ScanBitBtn;
+
+ private:
+  void FormCreate();
+  QListWidget* AddList(const char* name, int left);
+  QPushButton* AddButton(const char* name, const QString& caption, const QString& hint, const QRect& place);
+  void ShowLists();
+
+  PlayerContext& ctx_;
+  HintSet hints_;
 };
 
 }  // namespace lyran

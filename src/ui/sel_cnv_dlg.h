@@ -25,10 +25,19 @@ class TSelCnvDlg : public QDialog {
   // Hints by USEHNT2, at creation and whenever the setup dialog changes it.
   void SetHintsShown(bool shown);
 
+  // Handlers, connected through the guard.
   void List0BitBtnClick();
   void List1BitBtnClick();
   void OtherBitBtnClick();
   void CansBitBtnClick();
+
+  // The controls, each named as the window names it (also its objectName).
+  QPushButton* List0BitBtn;
+  QLabel* Dir0Panel;
+  QPushButton* List1BitBtn;
+  QLabel* Dir1Panel;
+  QPushButton* OtherBitBtn;
+  QPushButton* CansBitBtn;
 
  private:
   QPushButton* AddButton(const char* name, const QString& caption, const QString& hint);
@@ -37,12 +46,6 @@ class TSelCnvDlg : public QDialog {
   AppState& st_;
   TSelDirDlg& selDirDlg_;
   HintSet hints_;
-  QPushButton* List0BitBtn;
-  QLabel* Dir0Panel;
-  QPushButton* List1BitBtn;
-  QLabel* Dir1Panel;
-  QPushButton* OtherBitBtn;
-  QPushButton* CansBitBtn;
 };
 
 }  // namespace lyran

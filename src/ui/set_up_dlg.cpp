@@ -3,7 +3,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "ui/guarded_connection.h"
+#include "ui/error_guard.h"
 #include "ui/list_font.h"
 #include "ui/setup_customise_page.h"
 #include "ui/setup_general_page.h"

@@ -6,7 +6,7 @@
 #include <QScrollBar>
 
 #include "core/cp932.h"
-#include "ui/guarded_connection.h"
+#include "ui/error_guard.h"
 #include "ui/qt_text.h"
 #include "ui/radio_group.h"
 

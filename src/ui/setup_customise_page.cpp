@@ -9,7 +9,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-#include "ui/guarded_connection.h"
+#include "ui/error_guard.h"
 #include "ui/radio_group.h"
 #include "ui/setup_about_panel.h"
 #include "ui/setup_widgets.h"

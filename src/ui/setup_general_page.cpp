@@ -14,7 +14,7 @@
 #include "core/cp932.h"
 #include "core/settings_file.h"
 #include "player/volume_control.h"
-#include "ui/guarded_connection.h"
+#include "ui/error_guard.h"
 #include "ui/message_box.h"
 #include "ui/open_dialog.h"
 #include "ui/qt_text.h"

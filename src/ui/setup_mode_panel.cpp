@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-#include "ui/guarded_connection.h"
+#include "ui/error_guard.h"
 #include "ui/setup_widgets.h"
 #include "ui/speed_button_group.h"
 
