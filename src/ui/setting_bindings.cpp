@@ -30,15 +30,18 @@ void SettingBindings::Radios(FillStep step, RadioGroup* group, SettingField fiel
 
 void SettingBindings::ScrollBar(FillStep step, QScrollBar* bar, QLabel* panel, SettingField field,
                                 std::function<void(int)> handler) {
-  ConnectGuarded(bar, &QScrollBar::valueChanged, window_, [this, panel, field, handler](int position) {
+  auto change = [this, panel, field, handler](int position) {
     field.set(settings_, position);
     panel->setText(QString::number(position));
     if (handler) handler(position);
-  });
-  // The bar holds a value outside its range at its nearest end; the panel shows what
-  // the bar holds.
-  fills_.emplace_back(step, [this, bar, panel, field] {
-    bar->setValue(field.get(settings_));
+  };
+  ConnectGuarded(bar, &QScrollBar::valueChanged, window_, change);
+  // A setting outside the bar's range shows at the bar's nearest end, which the setting
+  // then takes as if the bar had moved there.
+  fills_.emplace_back(step, [this, bar, panel, field, change] {
+    const int wanted = field.get(settings_);
+    bar->setValue(wanted);
+    if (bar->value() != wanted) change(bar->value());
     panel->setText(QString::number(bar->value()));
   });
 }

@@ -159,10 +159,11 @@ void CustomisePage::ApplyListFont(const QFont& font) {
     const QSignalBlocker mincho(MinchyoRadioButton);
     (s.USEFONT == 1 ? MinchyoRadioButton : GoticRadioButton)->setChecked(true);
   }
-  // A size the bar cannot hold is shown at the bar's nearest end, which its change
-  // handler then takes as the size.
+  // A size the bar cannot hold is shown at the bar's nearest end, which then becomes
+  // the size, as if the bar had moved there.
   FontScrollBar->setValue(s.FONTSIZ);
-  FontPanel->setText(QString::number(FontScrollBar->value()));
+  if (FontScrollBar->value() != s.FONTSIZ) return FontScrollBarChange();
+  FontPanel->setText(QString::number(s.FONTSIZ));
 }
 
 }  // namespace lyran
