@@ -2,6 +2,7 @@
 // time program, the path edits and the reference button, placement, volume, modes,
 // hints, the list font, settings outside their ranges, and saving.
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,13 +72,15 @@ QString Caption(QWidget* control) {
 
 QColor CaptionColour(QToolButton* button) { return button->palette().color(QPalette::ButtonText); }
 
-// Runs act on the program's file dialog once it shows.
+// Runs act on the program's file dialog once it shows; a dialog still up a while later
+// is cancelled, so that a failing test ends.
 void WhenFileDialogShows(std::function<void(QFileDialog*)> act) {
   QTimer::singleShot(10, [act] {
     QFileDialog* dialog = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
     if (!dialog) return WhenFileDialogShows(act);
+    QTimer::singleShot(5000, dialog, [dialog] { dialog->reject(); });
     act(dialog);
   });
 }
@@ -338,10 +341,9 @@ void SetUpDlgTest::referenceButtonOpensTheFileDialogForTheDocumentTool() {
   QVERIFY(s.Get<QLineEdit>("EditorEdit")->text().isEmpty());
 
   WhenFileDialogShows([&](QFileDialog* dialog) {
-    // The user types the full path and presses Enter.
-    auto* name = Find<QLineEdit>(dialog, "fileNameEdit");
-    QTest::keyClicks(name, tool);
-    QTest::keyClick(name, Qt::Key_Return);
+    // The user pastes the full path and presses Open.
+    Find<QLineEdit>(dialog, "fileNameEdit")->setText(tool);
+    Find<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Open)->click();
   });
   s.Get<QPushButton>("RefBitBtn")->click();
   QCOMPARE(s.Get<QLineEdit>("EditorEdit")->text(), tool);
