@@ -96,6 +96,32 @@ void WriteFileReplacing(const std::string& cp932Path, const std::string& bytes) 
   }
 }
 
+void AppendToFile(const std::string& cp932Path, const std::string& bytes) {
+  fs::path target = FsPath(cp932Path);
+  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) throw FileError("Cannot open file for appending", cp932Path, errno);
+  off_t oldSize = ::lseek(fd, 0, SEEK_END);
+  std::size_t done = 0;
+  int error = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (error != 0 && oldSize >= 0) {
+    // Back to the old end; should that fail too, the error below still tells the user.
+    int cut = ::ftruncate(fd, oldSize);
+    (void)cut;
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) throw FileError("Cannot append to file", cp932Path, error);
+}
+
 DirectoryListing ListFilesWithExtension(const std::string& cp932Dir, const std::string& extension) {
   DirectoryListing listing;
   std::error_code ec;

@@ -25,6 +25,9 @@ std::string ReadFirstBytes(const std::string& cp932Path, std::size_t count);
 // Writes a new file beside the target and renames it into place; throws
 // std::runtime_error naming the file on failure, leaving any old file whole.
 void WriteFileReplacing(const std::string& cp932Path, const std::string& bytes);
+// Appends to the file, creating it when it is not there; on failure the file is cut back
+// to its old length (so it never ends in half a line) and std::runtime_error names it.
+void AppendToFile(const std::string& cp932Path, const std::string& bytes);
 
 struct DirectoryListing {
   std::vector<std::string> names;          // CP932 file names, in the order the system gives
