@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/cp932.h"
@@ -60,6 +61,30 @@ std::string ReadFirstBytes(const std::string& cp932Path, std::size_t count) {
   std::fclose(f);
   if (failed) throw FileError("Cannot read file", cp932Path, error);
   return data;
+}
+
+void ReadFilePieces(const std::string& cp932Path, const std::function<bool(std::string_view)>& piece) {
+  // O_NONBLOCK: opening a pipe must not wait for a writer that never comes.
+  int fd = ::open(FsPath(cp932Path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw FileError("Cannot open file", cp932Path, errno);
+  struct stat info;
+  int error = 0;
+  if (::fstat(fd, &info) != 0) error = errno;
+  else if (S_ISDIR(info.st_mode)) error = EISDIR;
+  else if (!S_ISREG(info.st_mode)) error = EINVAL;
+  char buffer[512];
+  off_t done = 0;
+  // With the size known the read that would only find the end is left out (a size of 0
+  // may hide content, as on some virtual file systems, so that file is read to its end).
+  while (error == 0 && (info.st_size == 0 || done < info.st_size)) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0 || !piece(std::string_view(buffer, static_cast<std::size_t>(n)))) break;
+    done += n;
+  }
+  ::close(fd);
+  if (error != 0) throw FileError("Cannot read file", cp932Path, error);
 }
 
 std::string ReadWholeFile(const std::string& cp932Path) {

@@ -31,7 +31,11 @@ void StringList::SetSorted(bool sorted) {
   sorted_ = sorted;
 }
 
-void StringList::SortLines() { std::stable_sort(lines_.begin(), lines_.end(), Less); }
+// Loads and merges mostly hand over lines that are in order already; checking first
+// keeps those linear.
+void StringList::SortLines() {
+  if (!std::is_sorted(lines_.begin(), lines_.end(), Less)) std::stable_sort(lines_.begin(), lines_.end(), Less);
+}
 
 int StringList::Add(std::string_view line) {
   std::string text = ShortString(line);

@@ -51,19 +51,22 @@ void LoadListForEdit(AppState& st, int list, std::vector<std::string>& titles, M
 
   std::string rejected;
   int rejectedCount = 0;
+  std::vector<std::string> valid;
+  valid.reserve(static_cast<std::size_t>(st.EditListBox.Count()));
+  titles.reserve(static_cast<std::size_t>(st.EditListBox.Count()));
   for (const std::string& line : st.EditListBox.Lines()) {
     if (IsListLineValid(line)) {
-      st.SubListBox.Add(line);
-      PlayListEntry entry;
-      ParseListLine(line, entry);
-      titles.push_back(entry.Title);
+      valid.push_back(line);
+      titles.emplace_back(SplitListLine(line).Title);
     } else {
       ++rejectedCount;
       rejected += line;
       rejected += "\r\n";
     }
   }
-  st.EditListBox.Assign(st.SubListBox);
+  // The scratch list keeps the valid lines as the working list now holds them.
+  st.SubListBox.Assign(valid);
+  st.EditListBox.Assign(std::move(valid));
   if (rejectedCount == 0) return;
 
   // The lines are gone from the working list either way, so the user hears of them even

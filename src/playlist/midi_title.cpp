@@ -1,10 +1,5 @@
 #include "playlist/midi_title.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <stdexcept>
 
 #include "core/cp932.h"
 #include "core/file_system.h"
@@ -16,10 +11,6 @@ namespace {
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr char kCtrlZ = '\x1A';
-
-std::runtime_error ReadError(const std::string& what, const std::string& cp932Path, const std::string& reason) {
-  return std::runtime_error(what + " '" + Cp932ToUtf8(cp932Path) + "': " + reason);
-}
 
 // The first FF <kind> pair of the head: it counts when its one-byte length is there and
 // not 0; its text is cut where the head ends.
@@ -87,31 +78,8 @@ std::string MidiTitleFromBytes(std::string_view fileBytes, std::string_view cp93
 }
 
 std::string ReadMidiTitle(const std::string& cp932Path) {
-  const std::filesystem::path fsPath = FsPath(cp932Path);
-  // Only regular files are opened: a pipe named like a song would block the open forever.
-  std::error_code ec;
-  const auto status = std::filesystem::status(fsPath, ec);
-  if (ec) throw ReadError("Cannot open file", cp932Path, ec.message());
-  if (std::filesystem::is_directory(status)) throw ReadError("Cannot read file", cp932Path, std::strerror(EISDIR));
-  if (!std::filesystem::is_regular_file(status)) throw ReadError("Cannot read file", cp932Path, "not a regular file");
-
-  std::FILE* f = std::fopen(fsPath.c_str(), "rb");
-  if (!f) throw ReadError("Cannot open file", cp932Path, std::strerror(errno));
   MidiHeadGatherer gatherer;
-  char buffer[512];
-  bool failed = false;
-  int error = 0;
-  while (!gatherer.Complete()) {
-    std::size_t got = std::fread(buffer, 1, sizeof buffer, f);
-    gatherer.Feed(std::string_view(buffer, got));
-    if (got < sizeof buffer) {
-      failed = std::ferror(f) != 0;
-      error = errno;
-      break;
-    }
-  }
-  std::fclose(f);
-  if (failed) throw ReadError("Cannot read file", cp932Path, std::strerror(error));
+  ReadFilePieces(cp932Path, [&gatherer](std::string_view piece) { return gatherer.Feed(piece); });
   return MidiTitleFromHead(gatherer.Head(), cp932Path);
 }
 
