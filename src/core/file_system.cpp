@@ -71,7 +71,10 @@ void ReadFilePieces(const std::string& cp932Path, const std::function<bool(std::
   int error = 0;
   if (::fstat(fd, &info) != 0) error = errno;
   else if (S_ISDIR(info.st_mode)) error = EISDIR;
-  else if (!S_ISREG(info.st_mode)) error = EINVAL;
+  if (error == 0 && !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    throw std::runtime_error("Cannot read file '" + Cp932ToUtf8(cp932Path) + "': not a regular file");
+  }
   char buffer[512];
   off_t done = 0;
   // With the size known the read that would only find the end is left out (a size of 0

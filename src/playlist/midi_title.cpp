@@ -1,6 +1,5 @@
 #include "playlist/midi_title.h"
 
-
 #include "core/cp932.h"
 #include "core/file_system.h"
 #include "playlist/entry_line.h"
