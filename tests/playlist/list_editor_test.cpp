@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "core/cp932.h"
@@ -272,6 +274,46 @@ TEST_F(ListEditorTest, AFailedCopyOrSaveEndsTheClickWithTheOldFilesWhole) {
   st.List0FileDir = home.dir() + "gone/";
   EXPECT_THROW(editor[0].DelButtonClick(), std::runtime_error);
   EXPECT_EQ(ReadList(0), "a\tpa\t+0\t1\r\nb\tpb\t+0\t1\r\n");
+}
+
+// Files may grow only to a set size while it lives, as on a disk that fills up.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit old_;
+  void (*oldHandler_)(int);
+};
+
+TEST_F(ListEditorTest, AFullDiskLeavesBothListsWhole) {
+  const std::string other = "x\tpx\t+0\t1\r\n";
+  const std::string mine = "a " + std::string(60, 'a') + "\tpa\t+0\t1\r\nb " + std::string(60, 'b') + "\tpb\t+0\t1\r\n";
+  WriteList(0, mine);
+  WriteList(1, other);
+  editor[0].PageChosen();
+  page[0].selected = {0, 1};
+  {
+    FileSizeLimit limit(other.size() + 40);   // room for part of one more line only
+    EXPECT_THROW(editor[0].CopyBitBtnClick(), std::runtime_error);
+    EXPECT_THROW(editor[0].MoveBitBtnClick(), std::runtime_error);
+    page[0].Click(0);
+    page[0].name = std::string(200, 'n');
+    EXPECT_THROW(editor[0].EditButtonClick(), std::runtime_error);
+  }
+  EXPECT_EQ(ReadList(1), other);
+  EXPECT_EQ(ReadList(0), mine);
+  EXPECT_FALSE(home.exists("LYRAN.DT0.new~"));
 }
 
 TEST_F(ListEditorTest, AListThatCouldNotBeReadIsNeverWritten) {
