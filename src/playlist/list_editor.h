@@ -54,7 +54,6 @@ class ListEditor {
   // The directory dialog, then the directory's MIDI files into the scanned paths; 0
   // when the user cancels.
   int ScanMidiDirectory();
-  const std::vector<std::string>& ScannedPaths() const { return scanned_; }
 
  private:
   void LoadForEdit();
