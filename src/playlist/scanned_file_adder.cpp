@@ -1,7 +1,5 @@
 #include "playlist/scanned_file_adder.h"
 
-#include <algorithm>
-#include <iterator>
 #include <stdexcept>
 
 #include "core/cp932.h"
@@ -18,8 +16,6 @@ std::string Folded(std::string_view path) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   return key;
 }
-
-bool Less(const std::string& a, const std::string& b) { return CompareListText(a, b) < 0; }
 
 }  // namespace
 
@@ -43,21 +39,8 @@ bool ScannedFileAdder::AddScannedFile(const std::string& cp932Path) {
 }
 
 void ScannedFileAdder::Commit() {
-  if (added_.empty()) return;
-  std::vector<std::string> lines;
-  lines.reserve(static_cast<std::size_t>(list_.Count()) + added_.size());
-  if (list_.Sorted()) {
-    // As one sorted insert after the other would place them: after equal lines, and
-    // equal new lines in the order they came.
-    std::stable_sort(added_.begin(), added_.end(), Less);
-    std::merge(list_.Lines().begin(), list_.Lines().end(), std::make_move_iterator(added_.begin()),
-               std::make_move_iterator(added_.end()), std::back_inserter(lines), Less);
-  } else {
-    lines = list_.Lines();
-    std::move(added_.begin(), added_.end(), std::back_inserter(lines));
-  }
+  list_.AddLines(std::move(added_));
   added_.clear();
-  list_.Assign(std::move(lines));
 }
 
 }  // namespace lyran
