@@ -52,11 +52,27 @@ ListEditor::ListEditor(AppState& st, int list, ListPageView& view, MessagePort& 
     : st_(st), list_(list == 0 ? 0 : 1), view_(view), messages_(messages), progress_(progress) {}
 
 void ListEditor::LoadForEdit() {
+  // The loader's notice of rejected lines comes when the titles are in the list already.
+  struct TitlesFirst : MessagePort {
+    TitlesFirst(ListPageView& view, const std::vector<std::string>& titles, MessagePort& messages)
+        : view(view), titles(titles), messages(messages) {}
+    void ShowMessage(const std::string& text) override {
+      view.ShowTitles(titles);
+      messages.ShowMessage(text);
+    }
+    ListPageView& view;
+    const std::vector<std::string>& titles;
+    MessagePort& messages;
+  } notices(view_, titles_, messages_);
   loaded_ = false;
-  // The title list follows the working list also when the read fails.
-  ScopeExit show([this] { view_.ShowTitles(titles_); });
-  LoadListForEdit(st_, list_, titles_, messages_);
+  try {
+    LoadListForEdit(st_, list_, titles_, notices);
+  } catch (...) {
+    view_.ShowTitles(titles_);   // emptied with the working list
+    throw;
+  }
   loaded_ = true;
+  view_.ShowTitles(titles_);
 }
 
 void ListEditor::RequireLoaded() const {

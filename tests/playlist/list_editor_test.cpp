@@ -95,8 +95,12 @@ class FakeProgress : public ProgressPort {
 
 class FakeMessages : public MessagePort {
  public:
-  void ShowMessage(const std::string& text) override { shown.push_back(text); }
+  void ShowMessage(const std::string& text) override {
+    shown.push_back(text);
+    if (onShow) onShow();
+  }
   Lines shown;
+  std::function<void()> onShow;   // runs while the box is up
 };
 
 // Two list pages over a temporary program directory; list 1 lives in a directory of its
@@ -134,11 +138,14 @@ class ListEditorTest : public ::testing::Test {
 };
 
 TEST_F(ListEditorTest, PageChosenEmptiesTheFieldsAndShowsTheSortedTitles) {
-  WriteList(0, "b\tb.mid\t+0\t1\r\nA\ta.mid\t-2\t0\r\n");
+  WriteList(0, "b\tb.mid\t+0\t1\r\nA\ta.mid\t-2\t0\r\nbroken\r\n");
   page[0].name = "old";
   page[0].bar = 3;
+  Lines titlesDuringNotice;
+  messages.onShow = [&] { titlesDuringNotice = page[0].titles; };
   editor[0].PageChosen();
   EXPECT_EQ(page[0].titles, (Lines{"A", "b"}));
+  EXPECT_EQ(titlesDuringNotice, (Lines{"A", "b"}));   // the rejected line's notice comes after them
   EXPECT_EQ(page[0].name, "");
   EXPECT_EQ(page[0].rank, -1);
   EXPECT_EQ(page[0].bar, 0);
