@@ -15,8 +15,10 @@
 
 namespace lyran {
 
-// The single play file dialog (UTF-8, for the window): its title and its filters, the
-// first of them selected. "*.MID" matches any letter case and "*.*" is every file.
+// The single play button's hint and its file dialog (UTF-8, for the window): the title and
+// the filters, the first of them selected. "*.MID" matches any letter case and "*.*" is
+// every file.
+inline constexpr const char* kSingleBitBtnHint = "単曲再生またはオートコンバートをする";
 inline constexpr const char* kSinglePlayDialogTitle = "ＭＩＤＩファイルを選択してください";
 struct FileFilter {
   const char* caption;

@@ -43,17 +43,23 @@ struct SpawnSetup {
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 };
 
-// A group of its own, so that the program's end can reach the converter's children
-// too; no blocked or ignored signals inherited from this program.
+// A session of its own (a group where setsid is not offered), so that the program's end
+// reaches the converter's children too and the terminal's job control never stops it;
+// no blocked or ignored signals inherited from this program.
 void PrepareSpawn(SpawnSetup& setup) {
   sigset_t none, defaults;
   sigemptyset(&none);
   sigemptyset(&defaults);
   for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD, SIGUSR1, SIGUSR2}) sigaddset(&defaults, sig);
-  posix_spawnattr_setpgroup(&setup.attr, 0);
   posix_spawnattr_setsigmask(&setup.attr, &none);
   posix_spawnattr_setsigdefault(&setup.attr, &defaults);
-  posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+#ifdef POSIX_SPAWN_SETSID
+  short own = POSIX_SPAWN_SETSID;
+#else
+  short own = POSIX_SPAWN_SETPGROUP;
+  posix_spawnattr_setpgroup(&setup.attr, 0);
+#endif
+  posix_spawnattr_setflags(&setup.attr, static_cast<short>(own | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));
   posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
   posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);

@@ -1,6 +1,6 @@
 // SpawnRunner: the real ProgramRunner. A program starts without a shell (posix_spawn,
-// the words as its argument vector, UTF-8 as the file system holds them) in a process
-// group of its own, with stdin on /dev/null and none of the program's other files open.
+// the words as its argument vector, UTF-8 as the file system holds them) in a session
+// of its own, with stdin on /dev/null and none of the program's other files open.
 // One thread per running program waits for its end and posts the report through the
 // poster, which runs a function later on the UI thread and must accept posts from any
 // thread. Start and the destructor run on the UI thread. The destructor, at the

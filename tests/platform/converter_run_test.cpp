@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -49,12 +51,15 @@ bool RunUntil(PostQueue& queue, Done done) {
   return done();
 }
 
+// Gone, or a zombie, which runs no more. The file may vanish while it is read.
 bool ProcessGone(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::FILE* stat = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
   if (!stat) return true;
-  std::string text((std::istreambuf_iterator<char>(stat)), {});
-  std::size_t paren = text.rfind(')');
-  return paren != std::string::npos && text.compare(paren + 2, 1, "Z") == 0;   // a zombie runs no more
+  char text[512] = {};
+  std::size_t got = std::fread(text, 1, sizeof text - 1, stat);
+  std::fclose(stat);
+  const char* paren = std::strrchr(text, ')');
+  return got == 0 || (paren && paren[1] == ' ' && paren[2] == 'Z');
 }
 
 bool AnyFileNamed(const fs::path& dir, const std::string& name) {
