@@ -219,6 +219,12 @@ TEST(AutoConvertTest, EndAfterTheCommandWentIsDropped) {
   EXPECT_TRUE(w.single.played.empty());
 }
 
+// AUTOVOL is 0 here, so the song start never turns to the volume.
+struct UnusedSongVolume : SongVolume {
+  void ApplySongVolume(const std::string&) override {}
+  void RestoreReferenceVolume() override {}
+};
+
 // Single play through the transport: the run stops, the file is the whole queue, and
 // single play's own messages tell of a missing file.
 class TransportSinglePlayTest : public ::testing::Test {
@@ -228,7 +234,8 @@ class TransportSinglePlayTest : public ::testing::Test {
     w.device.SetNoticeHandler([this] { transport.MediaPlayer1Notify(); });
   }
   test::FakeWorld w;
-  SongStarter starter{w.ctx, {}, ""};
+  UnusedSongVolume songVolume;
+  SongStarter starter{w.ctx, songVolume, ""};
   Transport transport{w.ctx, starter};
   TransportSinglePlay single{w.st, transport, starter};
   test::TempDir dir;

@@ -68,6 +68,12 @@ bool AnyFileNamed(const fs::path& dir, const std::string& name) {
   return false;
 }
 
+// AUTOVOL is 0 here, so the song start never turns to the volume.
+struct UnusedSongVolume : SongVolume {
+  void ApplySongVolume(const std::string&) override {}
+  void RestoreReferenceVolume() override {}
+};
+
 class TargetAnswer : public TargetDirectoryChooser {
  public:
   TargetAnswer(AppState& st, std::string answer) : st_(st), answer_(std::move(answer)) {}
@@ -124,7 +130,8 @@ class ConverterRunTest : public ::testing::Test {
   FakeTimer openTimer, introTimer;
   PlayerContext ctx{st, device, volume, main, view, messages, random, clock,
                     directories, artists, artistLists, openTimer, introTimer};
-  SongStarter starter{ctx, {}, ""};
+  UnusedSongVolume songVolume;
+  SongStarter starter{ctx, songVolume, ""};
   Transport transport{ctx, starter};
   TransportSinglePlay single{st, transport, starter};
   SystemFileProbe files;
