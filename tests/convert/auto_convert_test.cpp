@@ -98,6 +98,7 @@ TEST(AutoConvertTest, ChosenFiles) {
     std::string lst0 = "/midi/";
     std::string rcpTemplate = "CVS.EXE % -Flog -O#";
     std::set<std::string> files = {};
+    bool converterRuns = true;   // /prog/CVS.EXE may be run, or is a file that is no program
     bool startFails = false;
     ProgramEnd end = {};
     bool writesOutput = true;
@@ -129,7 +130,8 @@ TEST(AutoConvertTest, ChosenFiles) {
       {.what = "a template without %", .path = "/songs/TUNE.RCP", .rcpTemplate = "CVS.EXE -O#",
        .notices = {Sjis(".. コンバータがない")}},
       {.what = "an empty template", .path = "/songs/TUNE.RCP", .rcpTemplate = "", .notices = {Sjis(".. コンバータがない")}},
-      {.what = "a converter that is no program", .path = "/songs/TUNE.MM2", .notices = {Sjis(".. コンバータがない")}},
+      {.what = "a converter that is no program", .path = "/songs/TUNE.RCP", .converterRuns = false,
+       .notices = {Sjis(".. コンバータがない")}},
       {.what = "a template without # runs by the program search", .path = "/songs/TUNE.RCP",
        .rcpTemplate = "cvt % -v", .command = {"cvt", "/songs/TUNE.RCP", "-v"}, .notices = {AUTO},
        .played = {"/midi/TUNE.MID"}},
@@ -163,11 +165,11 @@ TEST(AutoConvertTest, ChosenFiles) {
     World w;
     w.st.settings.LST0DIR = c.lst0;
     w.st.settings.CNVTRCP = c.rcpTemplate;
-    w.st.settings.CNVTMM2 = "CVS.EXE % -O#";
     w.files.files = c.files;
-    w.files.files.insert("/prog/CVS.EXE");
-    w.files.programs.erase("/prog/CVS.EXE");
-    if (c.path.find("MM2") == std::string::npos) w.files.programs.insert("/prog/CVS.EXE");
+    if (!c.converterRuns) {
+      w.files.programs.erase("/prog/CVS.EXE");
+      w.files.files.insert("/prog/CVS.EXE");
+    }
     w.target.answer = c.answer;
     w.runner.refuse = c.startFails;
 
