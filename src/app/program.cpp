@@ -160,8 +160,10 @@ void Program::WireSetupDialog() {
     viewDlg_->ApplyListFont();
     artsDlg_->ApplyListFont();
   });
-  ConnectGuarded(main, &TMainForm::playModeSwitched, main, [setup](int mode) { setup->ModePanel->SelectPlayMode(mode); });
-  ConnectGuarded(main, &TMainForm::orderModeSwitched, main, [setup](int order) { setup->ModePanel->PutOrderDown(order); });
+  ConnectGuarded(main, &TMainForm::playModeSwitched, main,
+                 [setup](int mode) { setup->ModePanel->SelectPlayMode(mode); });
+  ConnectGuarded(main, &TMainForm::orderModeSwitched, main,
+                 [setup](int order) { setup->ModePanel->PutOrderDown(order); });
 }
 
 void Program::WireMainWindow() {

@@ -26,8 +26,9 @@ QStringList QtFilters(const QString& filter) {
 
 }  // namespace
 
-std::optional<QString> OpenDialog::Run(QWidget* parent, const QString& title, const QString& filter) const {
-  QFileDialog dialog(parent, title);
+std::optional<QString> OpenDialog::Run(QWidget* parent, const QString& title, const QString& filter,
+                                       const QString& startDir) const {
+  QFileDialog dialog(parent, title, startDir);
   dialog.setObjectName(QStringLiteral("OpenDialog1"));
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -119,7 +119,9 @@ QProcessEnvironment ProgramTest::Environment(const Home& home) const {
   env.insert(QStringLiteral("LYRAN95_HOME"), home.homeOverride.isEmpty() ? home.dir.path() : home.homeOverride);
   env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.runtime.path());
   env.remove(QStringLiteral("LYRAN95_EXIT_WHEN_SHOWN"));
-  for (const QString& pair : home.sound) env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+  for (const QString& pair : home.sound) {
+    env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+  }
   return env;
 }
 
@@ -139,7 +141,7 @@ QString ProgramTest::Run(const QStringList& command) {
   p.setProcessEnvironment(env);
   p.start(command.first(), command.mid(1));
   p.waitForFinished(5000);
-  return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
 // The bar's X window, once it is mapped.
@@ -156,16 +158,11 @@ QString ProgramTest::WindowOf(const QProcess& p) {
 
 // A visible window of the program by its title, once it is mapped.
 QString ProgramTest::WindowNamed(const QProcess& p, const QString& name) {
+  const QStringList search = {"xdotool", "search", "--onlyvisible", "--pid", QString::number(p.processId()),
+                              "--name", "."};
   for (int i = 0; i < 100; ++i) {
-    const QString ids = Run({"xdotool", "search", "--onlyvisible", "--pid", QString::number(p.processId()), "--name", "."});
-    for (const QString& id : ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-      QProcess q;
-      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-      env.insert(QStringLiteral("DISPLAY"), display_);
-      q.setProcessEnvironment(env);
-      q.start(QStringLiteral("xdotool"), {"getwindowname", id});
-      q.waitForFinished(5000);
-      if (QString::fromUtf8(q.readAllStandardOutput()).trimmed() == name) return id;
+    for (const QString& id : Run(search).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+      if (Run({"xdotool", "getwindowname", id}) == name) return id;
     }
     QTest::qWait(50);
   }
