@@ -297,9 +297,9 @@ void ProgramTest::dragMovesTheBarAndPowerSavesItsPlace() {
                .toLatin1());
 }
 
-// The setup button opens the dialog at its designed size while the music goes on; a new
-// mode stops it; what the save button writes, the next start reads back into a dialog
-// whose save writes the same file.
+// The setup button opens the dialog at its designed size while the music goes on; fixed
+// placement moves the bar; a new mode stops the music; what the save button writes, the
+// next start reads back into a dialog whose save writes the same file.
 void ProgramTest::setupDialogOpensWhileTheBarPlaysAndItsSaveReadsBack() {
   Home home;
   const QString wav = home.dir.filePath(QStringLiteral("out.wav"));
@@ -308,7 +308,9 @@ void ProgramTest::setupDialogOpensWhileTheBarPlaysAndItsSaveReadsBack() {
   const QString song = home.dir.filePath(QStringLiteral("song.mid"));
   std::ofstream(song.toStdString(), std::ios::binary) << lyran::test::SimpleSong(64, 16, 480, 73);
   home.Write(QStringLiteral("LYRAN.DT0"), "Song\t" + song.toUtf8() + "\t+0\t1\r\n");
-  home.Write(QStringLiteral("LYRAN95.INI"), "PLAYMOD=0\r\nATSTART=1\r\nCYCMODE=1\r\nSENDRST=0\r\n");
+  home.Write(QStringLiteral("LYRAN95.INI"),
+             "PLAYMOD=0\r\nATSTART=1\r\nCYCMODE=1\r\nSENDRST=0\r\nFIXDPOS=8\r\nADJUSTH=10\r\nADJUSTV=20\r\n");
+  home.Write(QStringLiteral("LYRAN95.POS"), "MANHPOS=100\r\nMANVPOS=50\r\n");
   const SetupLayout layout;
   QCOMPARE(layout.Size(), QSize(473, 429));
   const QString title = QStringLiteral("ＬＹＲＡＮ９５の設定");
@@ -326,13 +328,18 @@ void ProgramTest::setupDialogOpensWhileTheBarPlaysAndItsSaveReadsBack() {
   QTest::qWait(1000);
   QVERIFY2(QFileInfo(wav).size() > before + 50000, "the music stopped while the dialog opened");
 
+  // Fixed placement switched on moves the bar to its fixed place at once.
+  QCOMPARE(Geometry(window).topLeft(), QPoint(100, 50));
+  Click(place.topLeft() + layout.Centre("PosCheckBox"));
+  QTRY_COMPARE(Geometry(window).topLeft(), QPoint(309, 385));
+
   Click(place.topLeft() + layout.Centre("EasyDirEdit"));
   Run({"xdotool", "type", "--delay", "20", "/tmp/bgm"});
   Click(place.topLeft() + layout.Centre("Rnd2SpeedButton"));
   Click(place.topLeft() + layout.Centre("SaveBitBtn"));
   QTRY_VERIFY_WITH_TIMEOUT(home.Read(QStringLiteral("LYRAN95.INI")).contains("RNDMODE=2"), 5000);
   const QByteArray saved = home.Read(QStringLiteral("LYRAN95.INI"));
-  QVERIFY2(saved.contains("EASYDIR=/tmp/bgm/\r\n"), saved.constData());
+  QVERIFY2(saved.contains("EASYDIR=/tmp/bgm/\r\n") && saved.contains("POSCTRL=1\r\n"), saved.constData());
   QCOMPARE(saved.count('\n'), 39);
   Run({"xdotool", "key", "Return"});  // the message that the settings were saved
   // A new mode stops the song through the bar's stop button; the sound ends.
