@@ -7,6 +7,9 @@
 #include <QAbstractButton>
 
 #include "core/cp932.h"
+#include "desktop/desktop_identity.h"
+#include "desktop/mpris_service.h"
+#include "desktop/song_request.h"
 #include "platform/fluid_sequencer.h"
 #include "platform/single_instance.h"
 #include "platform/start_environment.h"
@@ -61,8 +64,9 @@ void Program::Handle(Fn&& fn) {
 }
 
 int Program::Run() {
+  const QString song = CommandLineSong();
   instance_ = std::make_unique<SingleInstance>();
-  if (!instance_->BecomeFirstCopy()) return 0;
+  if (!instance_->BecomeFirstCopy(song)) return 0;
   // The title that the task list shows; windows keep their own captions.
   QCoreApplication::setApplicationName(QStringLiteral("LYRAN95"));
   // Only the main window's closing ends the program, not the last visible window's.
@@ -76,6 +80,7 @@ int Program::Run() {
   openTimer_->SetEnabled(true);
   CreateWindows(programDir);
   Wire();
+  WireDesktop(song);
   ExitWhenShownIfAsked();
   mainForm_->show();
   app_.exec();
@@ -109,12 +114,11 @@ void Program::CreateWindows(const std::string& programDir) {
   directories_.target = selDirDlg_.get();
   selCnvDlg_ = std::make_unique<TSelCnvDlg>(st_, *selDirDlg_, mainForm_.get());
 
-  std::string exeDir = Utf8ToCp932(QCoreApplication::applicationDirPath().toStdString() + "/").value_or("");
   starter_ = std::make_unique<SongStarter>(
       *ctx_,
       SongVolumeHooks{[this](const std::string& v) { volDlg_->Control().ApplySongVolume(v); },
                       [this] { volDlg_->Control().RestoreReferenceVolume(); }},
-      exeDir);
+      ShippedFilesDirectory());
   transport_ = std::make_unique<Transport>(*ctx_, *starter_);
 }
 
@@ -123,7 +127,10 @@ void Program::Wire() {
   QObject::connect(signals_.get(), &TerminationSignals::terminationRequested, &app_, &QCoreApplication::quit);
   QObject::connect(instance_.get(), &SingleInstance::activationRequested, mainForm_.get(),
                    [this] { RaiseMainWindow(); });
-  devices_.sequencer->SetNoticeHandler([this] { Handle([&] { transport_->MediaPlayer1Notify(); }); });
+  devices_.sequencer->SetNoticeHandler([this] {
+    Handle([&] { transport_->MediaPlayer1Notify(); });
+    if (mpris_) mpris_->ScheduleRefresh();
+  });
   mainForm_->SetShowPlayListWindow([this] { transport_->ShowPlayListWindow(); });
   viewDlg_->SetMainButtons(mainForm_->Button("BackBitBtn"), mainForm_->Button("NextBitBtn"));
   volDlg_->SetMainWindow(mainForm_.get());
@@ -160,6 +167,41 @@ void Program::WireVolumePictures() {
   onClick("DownImage", clickVolumeButton("VolDownSpeedButton"));
   onClick("UpImage", clickVolumeButton("VolUpSpeedButton"));
   onClick("RefUpImage", [this] { volDlg_->Control().ReferenceLevelUp(); });
+}
+
+// The desktop's side: the menu entry's name and icon, songs handed in by the command
+// line, a second start or the desktop's player controls, and those controls, which
+// click the bar's buttons and follow what the bar shows.
+void Program::WireDesktop(const QString& commandLineSong) {
+  ApplyDesktopIdentity(app_);
+  auto volumeButton = [this](const char* name) {
+    return volDlg_->findChild<QAbstractButton*>(QString::fromLatin1(name));
+  };
+  MprisControls controls{mainForm_->Button("PlayBitBtn"), mainForm_->Button("PauseBitBtn"),
+                         mainForm_->Button("StopBitBtn"), mainForm_->Button("BackBitBtn"),
+                         mainForm_->Button("NextBitBtn"), mainForm_->Button("PowBitBtn"),
+                         volumeButton("VolDownSpeedButton"), volumeButton("VolUpSpeedButton")};
+  FluidSequencer* sequencer = devices_.sequencer.get();
+  auto songSeconds = [sequencer]() -> std::optional<double> {
+    if (sequencer->Mode() == DeviceMode::NotOpen) return std::nullopt;
+    return sequencer->OpenFile().lastEventSeconds;
+  };
+  mpris_ = std::make_unique<MprisService>(st_, *sequencer, *mainForm_, controls, songSeconds);
+  QObject::connect(mpris_.get(), &MprisService::raiseRequested, mainForm_.get(), [this] { RaiseMainWindow(); });
+  QObject::connect(mpris_.get(), &MprisService::playRequested, mainForm_.get(),
+                   [this](const QString& path) { PlaySong(path); });
+  QObject::connect(instance_.get(), &SingleInstance::playRequested, mainForm_.get(),
+                   [this](const QString& path) { PlaySong(path); });
+  QObject::connect(mainForm_.get(), &TMainForm::playerShown, mpris_.get(), &MprisService::ScheduleRefresh);
+  QObject::connect(volDlg_.get(), &TVolDlg::actualLevelMarked, mpris_.get(), &MprisService::ScheduleRefresh);
+  mpris_->Register();
+  if (!commandLineSong.isEmpty()) {
+    QTimer::singleShot(0, mainForm_.get(), [this, commandLineSong] { PlaySong(commandLineSong); });
+  }
+}
+
+void Program::PlaySong(const QString& path) {
+  Handle([&] { PlayRequestedSong(st_, *mainForm_->Button("StopBitBtn"), *starter_, path); });
 }
 
 void Program::RaiseMainWindow() {

@@ -28,6 +28,7 @@ class TSelDirDlg;
 class QtTimer;
 class SongStarter;
 class Transport;
+class MprisService;
 
 class Program {
  public:
@@ -56,6 +57,8 @@ class Program {
   void Wire();
   void WireMainButtons();
   void WireVolumePictures();
+  void WireDesktop(const QString& commandLineSong);
+  void PlaySong(const QString& path);
   void ExitWhenShownIfAsked();
   void RaiseMainWindow();
   // Runs a handler inside the error guard of the main window.
@@ -85,6 +88,8 @@ class Program {
   std::unique_ptr<TSelCnvDlg> selCnvDlg_;
   std::unique_ptr<SongStarter> starter_;
   std::unique_ptr<Transport> transport_;
+  // Last, so that it goes first: it holds the windows' buttons.
+  std::unique_ptr<MprisService> mpris_;
 };
 
 }  // namespace lyran

@@ -310,6 +310,7 @@ void TMainForm::ShowDisplayText(const std::string& cp932Text, int kind) {
   const QString shown = ToQt(text);
   dispPanel_->setText(shown);
   emit remoteCaptionChanged(shown);
+  emit playerShown();
 }
 
 void TMainForm::SetDisplayKind(int kind) {
@@ -323,7 +324,10 @@ void TMainForm::SetDisplayKind(int kind) {
   dispPanel_->setPalette(p);
 }
 
-void TMainForm::ClearDisplayCaption() { dispPanel_->setText(QString()); }
+void TMainForm::ClearDisplayCaption() {
+  dispPanel_->setText(QString());
+  emit playerShown();
+}
 
 void TMainForm::ShowIntroPlayEnd() {
   QFont font = dispPanel_->font();
@@ -340,10 +344,12 @@ void TMainForm::ShowModeLetter() {
 
 void TMainForm::SetPlayPicture(bool on) {
   Button("PlayBitBtn")->SetPicture(on ? QStringLiteral("play_on") : QStringLiteral("play_off"));
+  emit playerShown();
 }
 
 void TMainForm::SetPausePicture(bool on) {
   Button("PauseBitBtn")->SetPicture(on ? QStringLiteral("pause_on") : QStringLiteral("pause_off"));
+  emit playerShown();
 }
 
 void TMainForm::ShowVolumeImages(bool visible) {

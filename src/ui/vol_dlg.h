@@ -40,6 +40,10 @@ class TVolDlg : public QDialog, public VolumeView {
   void ShowAndRaise() override;
   void CloseWindow() override { hide(); }
 
+ signals:
+  // The digit of the actual level is marked anew (-1 for none).
+  void actualLevelMarked(int level);
+
  private:
   void BuildControls();
   void FormCreate();
