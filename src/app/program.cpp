@@ -194,7 +194,8 @@ void Program::WireDesktop(const QString& commandLineSong) {
                    [this](const QString& path) { PlaySong(path); });
   QObject::connect(mainForm_.get(), &TMainForm::playerShown, mpris_.get(), &MprisService::ScheduleRefresh);
   QObject::connect(volDlg_.get(), &TVolDlg::actualLevelMarked, mpris_.get(), &MprisService::ScheduleRefresh);
-  mpris_->Register();
+  // On the bus once the bar is up: the name's round trip does not delay the first paint.
+  QTimer::singleShot(0, mpris_.get(), [this] { mpris_->Register(); });
   if (!commandLineSong.isEmpty()) {
     QTimer::singleShot(0, mainForm_.get(), [this, commandLineSong] { PlaySong(commandLineSong); });
   }

@@ -78,7 +78,9 @@ void SingleInstance::ReadRequests(QLocalSocket* socket) {
     const QByteArray line = socket->readLine(kMaxRequestBytes);
     if (line.startsWith(kPlay)) {
       const QString path = QString::fromUtf8(QByteArray::fromBase64(line.mid(kPlay.size()).trimmed()));
-      if (!path.isEmpty()) emit playRequested(path);
+      // Played once this socket's handler has returned: the song's start may show a
+      // message box, whose event loop could otherwise delete the socket under it.
+      if (!path.isEmpty()) QMetaObject::invokeMethod(this, [this, path] { emit playRequested(path); }, Qt::QueuedConnection);
     } else if (line == kActivate) {
       emit activationRequested();
       socket->write(kDone);
