@@ -354,6 +354,7 @@ void TMainForm::SetPausePicture(bool on) {
 
 void TMainForm::ShowVolumeImages(bool visible) {
   for (PictureBox* picture : volumeImages_) picture->setVisible(visible);
+  emit playerShown();
 }
 
 bool TMainForm::VolumeImagesVisible() const { return !volumeImages_.front()->isHidden(); }

@@ -90,8 +90,8 @@ class TMainForm : public QWidget, public MainView {
   void remoteCaptionChanged(const QString& caption);
   // The window was closed: the program ends.
   void closed();
-  // The bar has shown a change of the player: a display text, an emptied display or a
-  // button picture (the desktop's player controls follow it).
+  // The bar has shown a change of the player: a display text, an emptied display, a
+  // button picture or the volume pictures (the desktop's player controls follow it).
   void playerShown();
 
  protected:

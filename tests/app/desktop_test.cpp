@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,9 @@
 namespace {
 
 constexpr int kSkip = 77;
+// The first song of a run waits for the SoundFont to load, which an ASan build takes its
+// time over.
+constexpr int kFirstSongMs = 20000;
 const char* const kPrivateBus = "LYRAN95_TEST_PRIVATE_BUS";
 
 QString Executable() { return qEnvironmentVariable("LYRAN95_BUILD_DIR") + QStringLiteral("/lyran95"); }
@@ -207,7 +211,7 @@ void DesktopTest::playerctlDrivesTheBar() {
   QCOMPARE(Ctl({"status"}), QStringLiteral("Stopped"));
   QVERIFY(FileSize(wav) <= 44);
   Ctl({"play"});
-  QTRY_COMPARE(Ctl({"status"}), QStringLiteral("Playing"));
+  QTRY_COMPARE_WITH_TIMEOUT(Ctl({"status"}), QStringLiteral("Playing"), kFirstSongMs);
   QTRY_COMPARE(Ctl({"metadata", "title"}), QString::fromUtf8(titles[0]));
   QCOMPARE(Ctl({"metadata", "artist"}), QStringLiteral("山田"));
   QTRY_COMPARE(Ctl({"metadata", "mpris:length"}), QStringLiteral("8000000"));  // once the reset signal is over
@@ -247,8 +251,9 @@ void DesktopTest::playerctlDrivesTheBar() {
 }
 
 // The command line's song plays at once; a second start hands its song (given relative
-// to its own directory) to the running bar; a name the program cannot hold in Shift-JIS
-// is refused with an error box, and the song plays on.
+// to its own directory) to the running bar, and so does the player controls' open; a
+// name the program cannot hold in Shift-JIS is refused with an error box, and the song
+// plays on.
 void DesktopTest::songsFromOutsidePlayInSinglePlay() {
   QTemporaryDir home;
   const QString first = home.filePath(QStringLiteral("最初の歌.mid"));
@@ -258,7 +263,7 @@ void DesktopTest::songsFromOutsidePlayInSinglePlay() {
   const QProcessEnvironment env = Environment(home.path(), home.filePath("out.wav"));
   auto bar = Start(env, {first});
   QVERIFY(WaitForPlayer());
-  QTRY_COMPARE(Ctl({"status"}), QStringLiteral("Playing"));
+  QTRY_COMPARE_WITH_TIMEOUT(Ctl({"status"}), QStringLiteral("Playing"), kFirstSongMs);
   QTRY_COMPARE(Ctl({"metadata", "title"}), QStringLiteral("最初の歌.mid"));
   QTRY_VERIFY(FileSize(home.filePath("out.wav")) > 44 + 44100 * 4);
 
@@ -268,11 +273,15 @@ void DesktopTest::songsFromOutsidePlayInSinglePlay() {
   QTRY_COMPARE(Ctl({"metadata", "title"}), QStringLiteral("two.mid"));
   QCOMPARE(Ctl({"status"}), QStringLiteral("Playing"));
 
+  // The desktop's "open" through the player controls.
+  Ctl({"open", QUrl::fromLocalFile(first).toString()});
+  QTRY_COMPARE(Ctl({"metadata", "title"}), QStringLiteral("最初の歌.mid"));
+
   QCOMPARE(VisibleWindowsOf(*bar), 1);
   auto refused = Start(env, {home.filePath(QStringLiteral("café.mid"))});
   QVERIFY(refused->waitForFinished(3000));
   QTRY_COMPARE(VisibleWindowsOf(*bar), 2);  // the bar and the error box
-  QCOMPARE(Ctl({"metadata", "title"}), QStringLiteral("two.mid"));
+  QCOMPARE(Ctl({"metadata", "title"}), QStringLiteral("最初の歌.mid"));
   QCOMPARE(Ctl({"status"}), QStringLiteral("Playing"));
   EndWith(*bar, SIGTERM);
 }
@@ -284,7 +293,7 @@ void DesktopTest::withoutASessionBusTheBarPlaysAsBefore() {
   QProcessEnvironment env = Environment(home.path(), home.filePath("out.wav"));
   env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + home.filePath("no-bus"));
   auto bar = Start(env, {song});
-  QTRY_VERIFY_WITH_TIMEOUT(FileSize(home.filePath("out.wav")) > 44 + 44100 * 4, 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(FileSize(home.filePath("out.wav")) > 44 + 44100 * 4, kFirstSongMs);
   QCOMPARE(VisibleWindowsOf(*bar), 1);  // no error box
   QVERIFY(!Run(QStringLiteral("playerctl"), {"-l"}).split('\n').contains(QStringLiteral("lyran95")));
   EndWith(*bar, SIGTERM);
@@ -334,7 +343,7 @@ void DesktopTest::installedItKeepsTheUsersFilesInTheConfigDirectory() {
   auto bar = Start(env, {}, installed);
   QVERIFY(WaitForPlayer());
   Ctl({"play"});
-  QTRY_COMPARE(Ctl({"metadata", "title"}), QStringLiteral("朝の曲"));
+  QTRY_COMPARE_WITH_TIMEOUT(Ctl({"metadata", "title"}), QStringLiteral("朝の曲"), kFirstSongMs);
   // The file driver's WAV goes into the program directory by default.
   QTRY_VERIFY(FileSize(config + "/lyran95.wav") > 44 + 44100 * 4);
   Quit();
