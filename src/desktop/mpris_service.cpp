@@ -67,7 +67,7 @@ bool MprisService::Register() {
   return true;
 }
 
-QString MprisService::PlaybackStatus() const {
+QString MprisService::CurrentStatus() const {
   switch (device_.Mode()) {
     case DeviceMode::Playing:
       return QStringLiteral("Playing");
@@ -79,7 +79,7 @@ QString MprisService::PlaybackStatus() const {
 }
 
 // The song while one is playing or paused; a stopped bar shows no title.
-QVariantMap MprisService::Metadata() const {
+QVariantMap MprisService::CurrentMetadata() const {
   QVariantMap metadata;
   const DeviceMode mode = device_.Mode();
   std::optional<NowPlaying> song =
@@ -101,7 +101,7 @@ QVariantMap MprisService::Metadata() const {
   return metadata;
 }
 
-double MprisService::Volume() const {
+double MprisService::CurrentVolume() const {
   if (!main_.VolumeImagesVisible()) return 1.0;
   return std::clamp<int>(st_.ActualVolume, 0, kMaxVolumeLevel) / double(kMaxVolumeLevel);
 }
@@ -158,7 +158,7 @@ void MprisService::OpenUri(const QString& uri) {
   Later([this, path = url.toLocalFile()] { emit playRequested(path); });
 }
 
-MprisService::Shown MprisService::Current() const { return {PlaybackStatus(), Metadata(), Volume()}; }
+MprisService::Shown MprisService::Current() const { return {CurrentStatus(), CurrentMetadata(), CurrentVolume()}; }
 
 void MprisService::ScheduleRefresh() {
   if (!registered_ || refreshPending_) return;

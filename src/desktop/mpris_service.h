@@ -31,11 +31,12 @@ class MprisService : public QObject {
   // there is no session bus, and with a line on stderr when the name is taken.
   bool Register();
 
-  // What the Player interface reads.
-  QString PlaybackStatus() const;
-  QVariantMap Metadata() const;
-  // The actual level / 9; 1.0 while the program does not control the volume.
-  double Volume() const;
+  // What the Player interface reads: what was last announced. The device stops for a
+  // moment between a reset signal and its song, and between songs, before the completion
+  // notice starts the next; a reader must not see that gap as the end of the run.
+  QString PlaybackStatus() const { return shown_.status; }
+  QVariantMap Metadata() const { return shown_.metadata; }
+  double Volume() const { return shown_.volume; }
 
   // Commands; each acts once the bus call has returned (a modal dialog or message box
   // that a handler shows must not hold the caller).
@@ -67,6 +68,10 @@ class MprisService : public QObject {
     double volume = 0.0;
   };
   Shown Current() const;
+  QString CurrentStatus() const;
+  QVariantMap CurrentMetadata() const;
+  // The actual level / 9; 1.0 while the program does not control the volume.
+  double CurrentVolume() const;
   void Refresh();
   void Later(std::function<void()> action);
   static void Click(QAbstractButton* button);
