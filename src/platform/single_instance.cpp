@@ -80,7 +80,9 @@ void SingleInstance::ReadRequests(QLocalSocket* socket) {
       const QString path = QString::fromUtf8(QByteArray::fromBase64(line.mid(kPlay.size()).trimmed()));
       // Played once this socket's handler has returned: the song's start may show a
       // message box, whose event loop could otherwise delete the socket under it.
-      if (!path.isEmpty()) QMetaObject::invokeMethod(this, [this, path] { emit playRequested(path); }, Qt::QueuedConnection);
+      if (!path.isEmpty()) {
+        QMetaObject::invokeMethod(this, [this, path] { emit playRequested(path); }, Qt::QueuedConnection);
+      }
     } else if (line == kActivate) {
       emit activationRequested();
       socket->write(kDone);

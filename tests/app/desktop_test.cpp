@@ -74,7 +74,9 @@ QStringList Changes(QProcess& follower) {
 
 // One directory that only the user may enter, as a runtime directory must be.
 struct PrivateDir : QTemporaryDir {
-  PrivateDir() { QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner); }
+  PrivateDir() {
+    QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
 };
 
 }  // namespace
@@ -110,7 +112,8 @@ void DesktopTest::initTestCase() {
   QVERIFY(QFile::exists(Executable()));
   QVERIFY2(QDBusConnection::sessionBus().isConnected(), "no private session bus");
   // -noreset: the server outlives every client that disconnects.
-  xvfb_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"});
+  xvfb_.start(QStringLiteral("Xvfb"),
+              {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"});
   QVERIFY(xvfb_.waitForStarted());
   QTRY_VERIFY_WITH_TIMEOUT(xvfb_.canReadLine() || xvfb_.waitForReadyRead(100), 10000);
   display_ = QStringLiteral(":") + QString::fromLatin1(xvfb_.readLine()).trimmed();

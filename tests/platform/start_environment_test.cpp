@@ -57,10 +57,10 @@ TEST_F(StartEnvironmentTest, InstalledTheUserConfigDirectoryIsMadeForTheUserAlon
 
 TEST_F(StartEnvironmentTest, AnExistingDirectoryKeepsItsPermissions) {
   fs::create_directories(home.path() / ".config/lyran95");
-  fs::permissions(home.path() / ".config/lyran95", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  const fs::perms shared = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
+  fs::permissions(home.path() / ".config/lyran95", shared);
   ProgramDirectory();
-  EXPECT_EQ(Permissions(home.path() / ".config/lyran95"),
-            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  EXPECT_EQ(Permissions(home.path() / ".config/lyran95"), shared);
 }
 
 TEST_F(StartEnvironmentTest, HomeWinsAndNeedNotExist) {
