@@ -1,6 +1,7 @@
 #include "desktop/mpris_service.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -46,7 +47,7 @@ MprisService::MprisService(const AppState& st, const SequencerDevice& device, co
 MprisService::~MprisService() {
   if (!registered_) return;
   QDBusConnection bus = QDBusConnection::sessionBus();
-  bus.unregisterService(kServiceName);
+  bus.unregisterService(serviceName_);
   bus.unregisterObject(kObjectPath);
 }
 
@@ -57,10 +58,16 @@ bool MprisService::Register() {
     std::fprintf(stderr, "lyran95: cannot offer the media player controls on the session bus\n");
     return false;
   }
-  if (!bus.registerService(kServiceName)) {
-    std::fprintf(stderr, "lyran95: the session bus name %s is taken\n", qPrintable(kServiceName));
-    bus.unregisterObject(kObjectPath);
-    return false;
+  // Another copy on this bus (one started with another runtime directory) keeps the
+  // plain name; this one then takes the name the desktop expects of a second instance.
+  serviceName_ = kServiceName;
+  if (!bus.registerService(serviceName_)) {
+    serviceName_ = kServiceName + QStringLiteral(".instance%1").arg(QCoreApplication::applicationPid());
+    if (!bus.registerService(serviceName_)) {
+      std::fprintf(stderr, "lyran95: cannot take the session bus name %s\n", qPrintable(kServiceName));
+      bus.unregisterObject(kObjectPath);
+      return false;
+    }
   }
   registered_ = true;
   shown_ = Current();

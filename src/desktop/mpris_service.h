@@ -27,8 +27,9 @@ class MprisService : public QObject {
                std::function<std::optional<double>()> songSeconds, QObject* parent = nullptr);
   ~MprisService() override;
 
-  // Takes the name and the object path on the session bus; false, without a word, when
-  // there is no session bus, and with a line on stderr when the name is taken.
+  // Takes the object path and the name on the session bus (with an ".instance<pid>"
+  // suffix when another copy holds the plain name); false, without a word, when there is
+  // no session bus.
   bool Register();
 
   // What the Player interface reads: what was last announced. The device stops for a
@@ -82,6 +83,7 @@ class MprisService : public QObject {
   const MainView& main_;
   MprisControls controls_;
   std::function<std::optional<double>()> songSeconds_;
+  QString serviceName_;
   bool registered_ = false;
   bool refreshPending_ = false;
   Shown shown_;
