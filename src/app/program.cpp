@@ -6,6 +6,7 @@
 #include <QWindow>
 #include <cstdio>
 
+#include "convert/transport_single_play.h"
 #include "core/cp932.h"
 #include "desktop/desktop_identity.h"
 #include "desktop/mpris_service.h"
@@ -180,6 +181,7 @@ void Program::WireDesktop(const QString& commandLineSong) {
     return sequencer->OpenFile().lastEventSeconds;
   };
   mpris_ = std::make_unique<MprisService>(st_, *sequencer, *main, controls, songSeconds);
+  singlePlay_ = std::make_unique<TransportSinglePlay>(st_, *transport_, *starter_);
   ConnectGuarded(mpris_.get(), &MprisService::raiseRequested, main, [this] { RaiseMainWindow(); });
   auto playSong = [this](const QString& path) { PlaySong(path); };
   ConnectGuarded(mpris_.get(), &MprisService::playRequested, main, playSong);
@@ -194,7 +196,7 @@ void Program::WireDesktop(const QString& commandLineSong) {
 }
 
 // Plays one song handed in from outside; a name without a Shift-JIS form throws.
-void Program::PlaySong(const QString& path) { PlayRequestedSong(st_, *mainForm_->StopBitBtn, *starter_, path); }
+void Program::PlaySong(const QString& path) { PlayRequestedSong(*singlePlay_, path); }
 
 void Program::RaiseMainWindow() {
   if (mainForm_->isMinimized()) mainForm_->showNormal();

@@ -30,6 +30,7 @@ class SongStarter;
 class VolumeControl;
 class Transport;
 class MprisService;
+class TransportSinglePlay;
 
 class Program {
  public:
@@ -87,6 +88,7 @@ class Program {
   std::unique_ptr<TSelCnvDlg> selCnvDlg_;
   std::unique_ptr<SongStarter> starter_;
   std::unique_ptr<Transport> transport_;
+  std::unique_ptr<TransportSinglePlay> singlePlay_;
   // Last, so that it goes first: it holds the windows' buttons.
   std::unique_ptr<MprisService> mpris_;
 };
