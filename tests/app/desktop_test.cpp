@@ -229,6 +229,15 @@ void DesktopTest::playerctlDrivesTheBar() {
   QCOMPARE(Ctl({"metadata", "artist"}), QString());
   QCOMPARE(Ctl({"status"}), QStringLiteral("Playing"));
   QCOMPARE(Ctl({"volume"}), QStringLiteral("0.777778"));  // the song's start went back to the reference
+  // Each step waits until the song itself plays: in the moment between its reset signal
+  // and the song the bar's own buttons do nothing either.
+  QTRY_COMPARE(Ctl({"metadata", "mpris:length"}), QStringLiteral("8000000"));
+  Ctl({"previous"});
+  QTRY_COMPARE(Ctl({"metadata", "title"}), QString::fromUtf8(titles[0]));
+  QTRY_COMPARE(Ctl({"metadata", "mpris:length"}), QStringLiteral("8000000"));
+  Ctl({"next"});
+  QTRY_COMPARE(Ctl({"metadata", "title"}), QString::fromUtf8(titles[1]));
+  QTRY_COMPARE(Ctl({"metadata", "mpris:length"}), QStringLiteral("8000000"));
 
   Ctl({"pause"});
   QTRY_COMPARE(Ctl({"status"}), QStringLiteral("Paused"));
