@@ -59,6 +59,10 @@ ProgramDirKind ProgramDirectoryKind() {
   return ProgramDirKind::UserConfig;
 }
 
+StartParameters CommandLine() {
+  return SplitStartParameters(QCoreApplication::arguments().mid(1), QDir::currentPath());
+}
+
 }  // namespace
 
 std::string ProgramDirectory() {
@@ -94,14 +98,6 @@ StartParameters SplitStartParameters(const QStringList& parameters, const QStrin
   }
   return split;
 }
-
-namespace {
-
-StartParameters CommandLine() {
-  return SplitStartParameters(QCoreApplication::arguments().mid(1), QDir::currentPath());
-}
-
-}  // namespace
 
 std::vector<std::string> CommandLineParameters() {
   std::vector<std::string> parameters;
