@@ -82,7 +82,7 @@ std::string ProgramDirectory() {
 std::string ShippedFilesDirectory() {
   const QString exeDir = QCoreApplication::applicationDirPath();
   if (RunsFromBuildTree()) return Cp932Directory(exeDir);
-  return Cp932Directory(QDir(exeDir).filePath(QStringLiteral("../share/lyran95")));
+  return Cp932Directory(QDir(exeDir).filePath(QStringLiteral(LYRAN95_DATA_FROM_BIN)));
 }
 
 StartParameters SplitStartParameters(const QStringList& parameters, const QString& workingDirectory) {

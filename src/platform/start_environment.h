@@ -21,8 +21,8 @@ namespace lyran {
 std::string ProgramDirectory();
 
 // Where the shipped files lie, as a CP932 text ending in "/": the executable's
-// directory in the build tree, else the installed data directory <prefix>/share/lyran95
-// beside the executable's <prefix>/bin. ProgramDir is searched before it.
+// directory in the build tree, else the installed data directory <prefix>/share/lyran95,
+// found from the executable's <prefix>/bin. ProgramDir is searched before it.
 std::string ShippedFilesDirectory();
 
 // The command line after the program's name, split: a parameter that names a file (an
