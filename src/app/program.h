@@ -31,6 +31,8 @@ class QtTimer;
 class SongStarter;
 class VolumeControl;
 class Transport;
+class MprisService;
+class TransportSinglePlay;
 
 class Program {
  public:
@@ -60,6 +62,8 @@ class Program {
   void WireMainWindow();
   void WireVolume();
   void WireSetupDialog();
+  void WireDesktop(const QString& commandLineSong);
+  void PlaySong(const QString& path);
   void ExitWhenShownIfAsked();
   void RaiseMainWindow();
 
@@ -89,6 +93,9 @@ class Program {
   std::unique_ptr<TSetUpDlg> setUpDlg_;
   std::unique_ptr<SongStarter> starter_;
   std::unique_ptr<Transport> transport_;
+  std::unique_ptr<TransportSinglePlay> singlePlay_;
+  // Last, so that it goes first: it holds the windows' buttons.
+  std::unique_ptr<MprisService> mpris_;
 };
 
 }  // namespace lyran
