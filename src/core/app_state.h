@@ -10,8 +10,8 @@
 
 namespace lyran {
 
-// The 39 values of LYRAN95.INI, with their defaults. Directory values are empty or end
-// in "/".
+// The 39 values of LYRAN95.INI and the sound source page's two of our own, with their
+// defaults. Directory values are empty or end in "/".
 struct Settings {
   std::string TIMBAND = "060912131722";
   int16_t DELUXED = 0;
@@ -47,6 +47,10 @@ struct Settings {
   uint8_t FONTSIZ = 13;
   uint8_t AUTOCLS = 0;
   uint8_t CLSTIME = 30;
+  // The sound source page's own: the SoundFont file (empty: the default rule of the
+  // README) and reverb and chorus on (1) or off (0).
+  std::string SNDFONT;
+  uint8_t EFFECTS = 1;
 };
 
 enum PlayMode : uint8_t { LIST0 = 0, LIST1 = 1, LIST2 = 2, PROG = 3, ARTS = 4, EASY = 5 };

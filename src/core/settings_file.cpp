@@ -71,7 +71,12 @@ const Key kKeys[] = {
     LYRAN_NUMBER("FONTSIZ", FONTSIZ, 8, 14, 13),
     LYRAN_NUMBER("AUTOCLS", AUTOCLS, 0, 1, 0),
     LYRAN_NUMBER("CLSTIME", CLSTIME, 10, 60, 30),
+    // The sound source page's keys, which a file without them leaves at their defaults.
+    LYRAN_TEXT(SNDFONT),
+    LYRAN_NUMBER("EFFECTS", EFFECTS, 0, 1, 1),
 };
+// The description's keys come first; the writer puts the rest after them.
+constexpr std::size_t kDescribedKeys = 39;
 
 #undef LYRAN_NUMBER
 #undef LYRAN_TEXT
@@ -105,6 +110,11 @@ void Assign(Settings& s, const Key& key, std::string_view value) {
 std::string OrderHint(uint8_t order) {
   static const char* const kHints[] = {" NOR", " NEW", " RND"};
   return kHints[order < 3 ? order : 0];
+}
+
+std::string SettingLine(const Settings& s, const Key& key) {
+  std::string value = key.kind == Kind::Number ? std::to_string(key.get(s)) : s.*key.text;
+  return std::string(key.name) + "=" + value.substr(0, kValueMax);
 }
 
 int HexDigit(char c) {
@@ -169,11 +179,12 @@ void WriteSettingsFile(AppState& st) {
   StringList& lines = st.InitListBox;
   lines.SetSorted(true);
   lines.Clear();
-  for (const Key& key : kKeys) {
-    std::string value = key.kind == Kind::Number ? std::to_string(key.get(st.settings)) : st.settings.*key.text;
-    lines.Add(std::string(key.name) + "=" + value.substr(0, kValueMax));
-  }
-  lines.SaveToFile(SettingsFilePath(st));
+  for (std::size_t i = 0; i < kDescribedKeys; ++i) lines.Add(SettingLine(st.settings, kKeys[i]));
+  // Our own keys follow the sorted block, so that the described lines stand as always.
+  StringList file;
+  file.Assign(lines);
+  for (std::size_t i = kDescribedKeys; i < std::size(kKeys); ++i) file.Add(SettingLine(st.settings, kKeys[i]));
+  file.SaveToFile(SettingsFilePath(st));
 }
 
 }  // namespace lyran

@@ -19,7 +19,8 @@ std::optional<long> ParseSettingNumber(std::string_view text);
 // nullopt when the file has none. A missing or unreadable file leaves every default.
 std::optional<std::string> ReadSettingsFile(AppState& st);
 
-// Writes one line for each of the 39 settings to ProgramDir + "LYRAN95.INI" by replace-with-rename; throws
+// Writes one line for each of the 39 settings, in sorted order, then the sound source
+// page's SNDFONT and EFFECTS, to ProgramDir + "LYRAN95.INI" by replace-with-rename; throws
 // std::runtime_error on failure (the settings in memory stay as they are). The caller
 // shows the confirmation message.
 void WriteSettingsFile(AppState& st);
