@@ -18,6 +18,7 @@ struct DeviceConfig {
   Output output = Output::Driver;
   std::string audioDriver;   // FluidSynth driver name; empty: FluidSynth's choice
   std::string audioFile;     // UTF-8 path of the WAV file for Output::WavFile
+  bool effects = true;       // reverb and chorus
 
   static DeviceConfig FromEnvironment();
 };

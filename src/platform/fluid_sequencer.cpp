@@ -7,7 +7,10 @@
 #include "core/file_system.h"
 #include "platform/fluid_driver_sink.h"
 #include "platform/pull_sink.h"
+#include "platform/roland_mode_set.h"
+#include "platform/sound_font_file.h"
 #include "platform/sound_font_load.h"
+#include "platform/sound_font_switch.h"
 #include "platform/wav_file_sink.h"
 
 namespace lyran {
@@ -43,6 +46,9 @@ FluidSequencer::FluidSequencer(const DeviceConfig& config, Poster post) : post_(
   // Samples load when a song first selects an instrument: with FluidR3 the program stays
   // about 120 MB smaller, and the load falls in a song's first block, before its first note.
   fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
+  // The Roland modules' own device number, which the reset signal files and songs address:
+  // with 2.3.1's default of 0 the synth ignores their GS reset and stays in GM mode.
+  fluid_settings_setint(settings_, "synth.device-id", 0x10);
   if (config.output == DeviceConfig::Output::Driver && !config.audioDriver.empty()) {
     fluid_settings_setstr(settings_, "audio.driver", config.audioDriver.c_str());
   }
@@ -51,6 +57,16 @@ FluidSequencer::FluidSequencer(const DeviceConfig& config, Poster post) : post_(
   sampleRate_ = int(rate);
   synth_ = new_fluid_synth(settings_);
   if (synth_) soundFont_ = std::make_unique<SoundFontLoad>(synth_, ChooseSoundFont(config.soundFont));
+  if (synth_) SetEffects(config.effects);
+  switch_ = std::make_unique<SoundFontSwitch>(
+      [post = post_, alive = alive_](std::function<void()> fn) {
+        post([alive, fn = std::move(fn)] {
+          if (*alive) fn();
+        });
+      },
+      [this](const std::string& path, const std::string& error, const SoundFontFacts& facts) {
+        SoundFontLoaded(path, error, facts);
+      });
   MakeSink(config);
 }
 
@@ -60,6 +76,7 @@ FluidSequencer::~FluidSequencer() {
   soundFont_.reset();
   if (player_) delete_fluid_player(player_);
   if (synth_) delete_fluid_synth(synth_);
+  switch_.reset();
   delete_fluid_settings(settings_);
 }
 
@@ -85,14 +102,15 @@ void FluidSequencer::MakeSink(const DeviceConfig& config) {
 void FluidSequencer::Open() {
   Close();
   if (!synth_) throw DeviceError("The MIDI synthesizer could not be started.");
-  if (const std::string& error = soundFont_->Wait(); !error.empty()) throw DeviceError(error);
-  const std::string bytes = ReadSongFile(fileName_);
+  TakeSoundFont();
+  std::string bytes = ReadSongFile(fileName_);
   SmfFacts facts;
   try {
     facts = CheckStandardMidiFile(bytes);
   } catch (const DeviceError& e) {
     throw DeviceError("Cannot open the MIDI file " + Quoted(fileName_) + ": " + e.what() + ".");
   }
+  MapModeSetToGsReset(bytes);
   fluid_player_t* player = new_fluid_player(synth_);
   if (!player || fluid_player_add_mem(player, bytes.data(), bytes.size()) != FLUID_OK) {
     if (player) delete_fluid_player(player);
@@ -166,6 +184,69 @@ bool FluidSequencer::Pull(float* left, float* right, int frames) {
   std::fill(left, left + frames, 0.0f);
   std::fill(right, right + frames, 0.0f);
   return false;
+}
+
+std::string FluidSequencer::ChannelPresetName(int channel) const {
+  fluid_preset_t* preset = synth_ ? fluid_synth_get_channel_preset(synth_, channel) : nullptr;
+  return preset ? fluid_preset_get_name(preset) : "";
+}
+
+// A SoundFont chosen while a song played is taken here, before the next file opens.
+void FluidSequencer::TakeSoundFont() {
+  const std::string& error = soundFont_->Wait();
+  if (switch_->Ready()) {
+    current_ = switch_->HandOver(synth_);
+    SoundFontOutcome outcome{current_->path, true, false, *current_, ""};
+    post_([this, alive = alive_, outcome] {
+      if (*alive) DeliverOutcome(outcome);
+    });
+  }
+  if (fluid_synth_sfcount(synth_) == 0) throw DeviceError(error.empty() ? "No SoundFont is loaded." : error);
+}
+
+SoundFontFacts FluidSequencer::CurrentSoundFont() {
+  if (current_) return *current_;
+  if (!soundFont_) return {};
+  soundFont_->Wait();
+  return soundFont_->Facts();
+}
+
+std::optional<std::string> FluidSequencer::NextSoundFont() const {
+  std::optional<std::string> chosen = switch_->Chosen();
+  if (!chosen) return std::nullopt;
+  return Utf8ToCp932(*chosen).value_or(*chosen);
+}
+
+void FluidSequencer::SwitchSoundFont(const std::string& cp932Path) {
+  if (!synth_) throw DeviceError("The MIDI synthesizer could not be started.");
+  const std::string path = FsPath(cp932Path).string();
+  if (std::string problem = SoundFontFileProblem(path); !problem.empty()) throw DeviceError(problem);
+  switch_->Load(path);
+}
+
+void FluidSequencer::SoundFontLoaded(const std::string& path, const std::string& error,
+                                     const SoundFontFacts& facts) {
+  SoundFontOutcome outcome;
+  outcome.path = Utf8ToCp932(path).value_or("");
+  if (!error.empty()) {
+    outcome.error = error;
+    return DeliverOutcome(outcome);
+  }
+  outcome.loaded = true;
+  outcome.facts = facts;
+  if (mode_ == DeviceMode::NotOpen) {
+    soundFont_->Wait();
+    current_ = switch_->HandOver(synth_);
+  } else {
+    outcome.waiting = true;
+  }
+  DeliverOutcome(outcome);
+}
+
+void FluidSequencer::SetEffects(bool on) {
+  if (!synth_) return;
+  fluid_synth_reverb_on(synth_, -1, on ? 1 : 0);
+  fluid_synth_chorus_on(synth_, -1, on ? 1 : 0);
 }
 
 void FluidSequencer::RequireOpen() const {

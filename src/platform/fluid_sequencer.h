@@ -20,13 +20,15 @@
 #include "platform/output_gain.h"
 #include "platform/smf_check.h"
 #include "player/sequencer_device.h"
+#include "player/sound_source.h"
 
 namespace lyran {
 
 class PullSink;
 class SoundFontLoad;
+class SoundFontSwitch;
 
-class FluidSequencer final : public SequencerDevice, private RenderSource {
+class FluidSequencer final : public SequencerDevice, public SoundSource, private RenderSource {
  public:
   using Poster = std::function<void(std::function<void()>)>;
 
@@ -56,6 +58,15 @@ class FluidSequencer final : public SequencerDevice, private RenderSource {
   // The open file's facts and its player's position in ticks.
   const SmfFacts& OpenFile() const { return facts_; }
   int CurrentTick() const { return tick_.load(); }
+  // The name of the preset a channel (0-15) plays now; empty when it has none.
+  std::string ChannelPresetName(int channel) const;
+
+  // The sound source: a chosen SoundFont loads on the switch's thread and is taken at
+  // the next Open, or at once when no file is open.
+  SoundFontFacts CurrentSoundFont() override;
+  std::optional<std::string> NextSoundFont() const override;
+  void SwitchSoundFont(const std::string& cp932Path) override;
+  void SetEffects(bool on) override;
 
  private:
   void RenderAudio(float* left, float* right, int frames) override;
@@ -68,6 +79,8 @@ class FluidSequencer final : public SequencerDevice, private RenderSource {
   void Silence();
   void PostNotice();
   void MakeSink(const DeviceConfig& config);
+  void TakeSoundFont();
+  void SoundFontLoaded(const std::string& path, const std::string& error, const SoundFontFacts& facts);
 
   Poster post_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // read and cleared on the UI thread
@@ -75,6 +88,8 @@ class FluidSequencer final : public SequencerDevice, private RenderSource {
   fluid_synth_t* synth_ = nullptr;
   int sampleRate_ = 44100;
   std::unique_ptr<SoundFontLoad> soundFont_;
+  std::unique_ptr<SoundFontSwitch> switch_;   // deleted after synth_: see its header
+  std::optional<SoundFontFacts> current_;     // once a switch has taken place
   OutputGain gain_;
   std::unique_ptr<AudioSink> sink_;
   PullSink* pull_ = nullptr;

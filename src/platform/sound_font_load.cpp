@@ -1,11 +1,12 @@
 #include "platform/sound_font_load.h"
 
-#include <filesystem>
+#include "platform/sound_font_file.h"
 
 namespace lyran {
 namespace {
 
-const char kHowToFix[] = " Set LYRAN95_SOUNDFONT to a General MIDI SoundFont (.sf2) file.";
+const char kHowToFix[] =
+    " Choose a General MIDI SoundFont on the setup dialog's \"音源\" page, or set LYRAN95_SOUNDFONT to one.";
 
 }  // namespace
 
@@ -23,13 +24,14 @@ const std::string& SoundFontLoad::Wait() {
 }
 
 void SoundFontLoad::Load(fluid_synth_t* synth) {
-  std::error_code ignored;
   if (path_.empty()) {
     error_ = std::string("No General MIDI SoundFont was found in /usr/share/sounds/sf2/.") + kHowToFix;
-  } else if (!std::filesystem::is_regular_file(path_, ignored)) {
-    error_ = "The SoundFont \"" + path_ + "\" does not exist." + kHowToFix;
-  } else if (fluid_synth_sfload(synth, path_.c_str(), 1) == FLUID_FAILED) {
+  } else if (std::string problem = SoundFontFileProblem(path_); !problem.empty()) {
+    error_ = problem + kHowToFix;
+  } else if (const int id = fluid_synth_sfload(synth, path_.c_str(), 1); id == FLUID_FAILED) {
     error_ = "The SoundFont \"" + path_ + "\" cannot be loaded: it is damaged or not a SoundFont." + kHowToFix;
+  } else {
+    facts_ = FactsOf(fluid_synth_get_sfont_by_id(synth, id), path_);
   }
 }
 

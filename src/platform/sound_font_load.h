@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "player/sound_source.h"
+
 namespace lyran {
 
 class SoundFontLoad {
@@ -19,14 +21,17 @@ class SoundFontLoad {
   SoundFontLoad& operator=(const SoundFontLoad&) = delete;
 
   // Waits for the load: empty when the SoundFont is in the synth, else the error text,
-  // which names LYRAN95_SOUNDFONT.
+  // which says where to choose another.
   const std::string& Wait();
+  // After Wait: the loaded SoundFont's facts (an empty path when it failed).
+  const SoundFontFacts& Facts() const { return facts_; }
 
  private:
   void Load(fluid_synth_t* synth);
 
   std::string path_;
   std::string error_;
+  SoundFontFacts facts_;
   std::thread thread_;
 };
 
