@@ -4,6 +4,8 @@
 #include <QMetaObject>
 
 #include "core/cp932.h"
+#include "core/file_system.h"
+#include "core/settings_file.h"
 #include "platform/device_config.h"
 #include "platform/fluid_sequencer.h"
 #include "platform/synth_volume.h"
@@ -17,6 +19,15 @@ Devices& Devices::operator=(Devices&&) noexcept = default;
 
 Devices MakeDevices(const std::string& cp932ProgramDir) {
   DeviceConfig config = DeviceConfig::FromEnvironment();
+  // The sound source page's two settings, taken from LYRAN95.INI ahead of the main
+  // window's reading of it, so that the SoundFont starts loading at once.
+  AppState ini;
+  ini.ProgramDir = cp932ProgramDir;
+  ReadSettingsFile(ini);
+  if (config.soundFont.empty() && !ini.settings.SNDFONT.empty()) {
+    config.soundFont = FsPath(ini.settings.SNDFONT).string();
+  }
+  config.effects = ini.settings.EFFECTS == 1;
   if (config.output == DeviceConfig::Output::WavFile && config.audioFile.empty()) {
     config.audioFile = Cp932ToUtf8(cp932ProgramDir) + "lyran95.wav";
   }

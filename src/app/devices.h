@@ -22,8 +22,10 @@ struct Devices {
   Devices& operator=(Devices&&) noexcept;
 };
 
-// Devices configured from the environment; completion notices are posted to the Qt
-// event loop. The WAV file of the file driver defaults to programDir + "lyran95.wav".
+// Devices configured from the environment and the sound source settings of
+// programDir's LYRAN95.INI (LYRAN95_SOUNDFONT, when set, wins over SNDFONT); completion
+// notices are posted to the Qt event loop. The WAV file of the file driver defaults to
+// programDir + "lyran95.wav".
 Devices MakeDevices(const std::string& cp932ProgramDir);
 
 }  // namespace lyran

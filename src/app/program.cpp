@@ -114,6 +114,7 @@ void Program::CreateWindows(const std::string& programDir) {
   directories_.target = selDirDlg_.get();
   selCnvDlg_ = std::make_unique<TSelCnvDlg>(st_, *selDirDlg_, mainForm_.get());
   setUpDlg_ = std::make_unique<TSetUpDlg>(st_, *devices_.volume, *mainForm_, *selDirDlg_, openDialog_);
+  setUpDlg_->AddSoundSourcePage(*devices_.sequencer);
   setUpDlg_->FormCreate();
 
   starter_ = std::make_unique<SongStarter>(*ctx_, *volume_, ShippedFilesDirectory());

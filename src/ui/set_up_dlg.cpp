@@ -8,6 +8,7 @@
 #include "ui/setup_customise_page.h"
 #include "ui/setup_general_page.h"
 #include "ui/setup_mode_panel.h"
+#include "ui/setup_sound_page.h"
 
 namespace lyran {
 
@@ -55,6 +56,11 @@ void TSetUpDlg::AddPage(SetupPage* page) {
   LyranSet->addTab(page, page->Caption());
   sections_.push_back(page);
   KeepFixedSize();
+}
+
+void TSetUpDlg::AddSoundSourcePage(SoundSource& source) {
+  SoundPage = new SoundSourcePage(ctx_, source, this);
+  AddPage(SoundPage);
 }
 
 // The designed size, larger only where the desktop's font needs more room for the

@@ -19,6 +19,8 @@ class GeneralPage;
 class SetupModePanel;
 class SetupPage;
 class SetupSection;
+class SoundSource;
+class SoundSourcePage;
 
 class TSetUpDlg : public QDialog {
   Q_OBJECT
@@ -43,11 +45,14 @@ class TSetUpDlg : public QDialog {
   // Adds a page to the notebook after those added before it. The pages stand in the
   // order 各種の設定, リスト０編集, リスト１編集, カスタマイズ, then any further page.
   void AddPage(SetupPage* page);
+  // The sound source page "音源", after the others; the program adds it for its synth.
+  void AddSoundSourcePage(SoundSource& source);
 
   QTabWidget* LyranSet;
   GeneralPage* General;
   CustomisePage* Customise;
   SetupModePanel* ModePanel;
+  SoundSourcePage* SoundPage = nullptr;
 
  signals:
   // POSCTRL is 1 and the fixed place changed: the main window and the volume window go

@@ -23,11 +23,12 @@ enum class FillStep {
   AutoClose,          // CloseCheckBox, CloseScrollBar, ClosePanel
   TimeBandButtons,    // SelectTimeBandButton for each band
   TimeBandCaptions,   // ShowTimeBandCaptions
+  SoundSource,        // the sound source page: the SoundFont shown, EffectsCheckBox
 };
 inline constexpr FillStep kFillSteps[] = {
     FillStep::PlayMode,        FillStep::AdjustBars,  FillStep::DirectoryEdits,  FillStep::ResetAndPlace,
     FillStep::OrderAndCycle,   FillStep::CheckBoxes,  FillStep::CustomiseGroups, FillStep::IntroLength,
-    FillStep::AutoClose,       FillStep::TimeBandButtons, FillStep::TimeBandCaptions,
+    FillStep::AutoClose,       FillStep::TimeBandButtons, FillStep::TimeBandCaptions, FillStep::SoundSource,
 };
 
 class SetupSection {

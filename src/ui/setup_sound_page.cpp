@@ -1,0 +1,223 @@
+#include "ui/setup_sound_page.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSet>
+
+#include "core/cp932.h"
+#include "player/sequencer_device.h"
+#include "ui/error_guard.h"
+#include "ui/open_dialog.h"
+#include "ui/qt_text.h"
+#include "ui/setup_widgets.h"
+
+namespace lyran {
+namespace {
+
+// A settings line holds at most 247 bytes of value.
+constexpr int kMaxPathBytes = 247;
+
+QString SizeText(std::uintmax_t bytes) {
+  if (bytes >= 1024 * 1024) return QStringLiteral("%1 MB").arg(double(bytes) / (1024 * 1024), 0, 'f', 1);
+  return QStringLiteral("%1 KB").arg((bytes + 1023) / 1024);
+}
+
+}  // namespace
+
+const QStringList SoundSourcePage::kInstalledDirs = {QStringLiteral("/usr/share/sounds/sf2"),
+                                                     QStringLiteral("/usr/share/soundfonts")};
+
+SoundSourcePage::SoundSourcePage(SetupContext& ctx, SoundSource& source, QWidget* window,
+                                 const QStringList& installedDirs)
+    : ctx_(ctx), source_(source), window_(window), installedDirs_(installedDirs), bindings_(ctx.st.settings, window) {
+  setObjectName(QStringLiteral("SoundSourcePage"));
+
+  auto* current = new QGroupBox(QStringLiteral(" SoundFont "), this);
+  SoundFontEdit = MakeEdit(current, "SoundFontEdit");
+  SoundFontEdit->setReadOnly(true);
+  ctx_.hints.Add(SoundFontEdit, QStringLiteral("いま演奏に使っているSoundFontファイル"));
+  SoundFontPanel = new QLabel(current);
+  SoundFontPanel->setObjectName(QStringLiteral("SoundFontPanel"));
+  SoundFontPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  SwitchPanel = new QLabel(current);
+  SwitchPanel->setObjectName(QStringLiteral("SwitchPanel"));
+  SwitchPanel->setWordWrap(true);
+  auto* currentGrid = new QGridLayout(current);
+  currentGrid->setContentsMargins(6, 2, 6, 4);
+  currentGrid->setVerticalSpacing(3);
+  currentGrid->addWidget(SoundFontEdit, 0, 0);
+  currentGrid->addWidget(SoundFontPanel, 1, 0);
+  currentGrid->addWidget(SwitchPanel, 2, 0);
+
+  auto* choice = new QGroupBox(QStringLiteral(" Installed SoundFonts "), this);
+  InstalledListBox = new QListWidget(choice);
+  InstalledListBox->setObjectName(QStringLiteral("InstalledListBox"));
+  ctx_.hints.Add(InstalledListBox, QStringLiteral("システムに入っているSoundFontから選ぶ（次の曲から切り替わります）"));
+  RefSoundFontBitBtn = MakeButton(choice, "RefSoundFontBitBtn", "参照", "SoundFontファイル(.sf2/.sf3)を選ぶ",
+                                  ctx_.hints);
+  auto* choiceGrid = new QGridLayout(choice);
+  choiceGrid->setContentsMargins(6, 2, 6, 4);
+  choiceGrid->addWidget(InstalledListBox, 0, 0, 2, 1);
+  choiceGrid->addWidget(RefSoundFontBitBtn, 0, 1, Qt::AlignTop);
+
+  auto* effects = new QGroupBox(QStringLiteral(" Effects "), this);
+  EffectsCheckBox = MakeCheckBox(effects, "EffectsCheckBox", "リバーブとコーラスを使う",
+                                 "残響(リバーブ)と広がり(コーラス)をかける", ctx_.hints);
+  auto* effectsGrid = new QGridLayout(effects);
+  effectsGrid->setContentsMargins(6, 2, 6, 4);
+  effectsGrid->addWidget(EffectsCheckBox, 0, 0);
+
+  EnvNoteLabel = new QLabel(this);
+  EnvNoteLabel->setObjectName(QStringLiteral("EnvNoteLabel"));
+  EnvNoteLabel->setWordWrap(true);
+  if (!qEnvironmentVariable("LYRAN95_SOUNDFONT").isEmpty()) {
+    EnvNoteLabel->setText(QStringLiteral("LYRAN95_SOUNDFONT が設定されているため、起動時はその音源を使います。"));
+  }
+  EnvNoteLabel->setVisible(!EnvNoteLabel->text().isEmpty());
+
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(6, 6, 6, 6);
+  grid->setSpacing(6);
+  grid->addWidget(current, 0, 0);
+  grid->addWidget(choice, 1, 0);
+  grid->addWidget(effects, 2, 0);
+  grid->addWidget(EnvNoteLabel, 3, 0);
+  grid->setRowStretch(1, 1);
+
+  bindings_.CheckBox(FillStep::SoundSource, EffectsCheckBox, Field<&Settings::EFFECTS>(),
+                     [this](bool on) { source_.SetEffects(on); });
+  auto chosen = [this](QListWidgetItem* item) { InstalledListBoxClick(item); };
+  ConnectGuarded(InstalledListBox, &QListWidget::itemClicked, window_, chosen);
+  ConnectGuarded(InstalledListBox, &QListWidget::itemActivated, window_, chosen);
+  ConnectGuarded(RefSoundFontBitBtn, &QPushButton::clicked, window_, [this] { RefSoundFontBitBtnClick(); });
+  source_.SetSoundFontHandler([this](const SoundFontOutcome& outcome) {
+    Guarded(window_, [&] { SoundFontLoaded(outcome); });
+  });
+  ListInstalled();
+}
+
+// The device outlives the dialog: no outcome may reach a page that is gone.
+SoundSourcePage::~SoundSourcePage() { source_.SetSoundFontHandler({}); }
+
+void SoundSourcePage::Fill(FillStep step) {
+  bindings_.Fill(step);
+  if (step == FillStep::SoundSource) ShowSoundFont();
+}
+
+void SoundSourcePage::ApplyListFont(const QFont& font) {
+  SoundFontEdit->setFont(font);
+  InstalledListBox->setFont(font);
+}
+
+void SoundSourcePage::PageShown() {
+  ListInstalled();
+  ShowSoundFont();
+}
+
+QStringList SoundSourcePage::FindInstalled(const QStringList& dirs) {
+  QStringList found;
+  QSet<QString> seen;
+  for (const QString& dir : dirs) {
+    const QFileInfoList files = QDir(dir).entryInfoList({QStringLiteral("*.sf2"), QStringLiteral("*.sf3")},
+                                                        QDir::Files | QDir::Readable, QDir::Name);
+    // The real files first, so that a link (Debian's default-GM.sf2) gives way to its target.
+    QFileInfoList ordered;
+    for (const QFileInfo& f : files)
+      if (!f.isSymLink()) ordered.append(f);
+    for (const QFileInfo& f : files)
+      if (f.isSymLink()) ordered.append(f);
+    QStringList inDir;
+    for (const QFileInfo& f : ordered) {
+      const QString real = f.canonicalFilePath();
+      if (real.isEmpty() || seen.contains(real)) continue;
+      seen.insert(real);
+      inDir.append(f.absoluteFilePath());
+    }
+    inDir.sort(Qt::CaseInsensitive);
+    found += inDir;
+  }
+  return found;
+}
+
+void SoundSourcePage::ListInstalled() {
+  InstalledListBox->clear();
+  for (const QString& path : FindInstalled(installedDirs_)) {
+    auto* item = new QListWidgetItem(QFileInfo(path).fileName() + QStringLiteral("  (") +
+                                         QFileInfo(path).absolutePath() + QStringLiteral(")"),
+                                     InstalledListBox);
+    item->setData(Qt::UserRole, path);
+    item->setToolTip(path);
+  }
+}
+
+void SoundSourcePage::InstalledListBoxClick(QListWidgetItem* item) {
+  if (item) ChooseSoundFont(item->data(Qt::UserRole).toString());
+}
+
+void SoundSourcePage::RefSoundFontBitBtnClick() {
+  const QString current = QFileInfo(SoundFontEdit->text()).absolutePath();
+  const std::optional<QString> path =
+      ctx_.openDialog.Run(window_, QStringLiteral("SoundFontを選択してください"),
+                          QStringLiteral("SoundFont(*.sf2;*.sf3)|*.sf2;*.sf3|ALL File(*.*)|*.*"),
+                          SoundFontEdit->text().isEmpty() ? QString() : current);
+  if (path) ChooseSoundFont(*path);
+}
+
+void SoundSourcePage::ChooseSoundFont(const QString& path) {
+  const std::optional<std::string> cp932 = Utf8ToCp932(path.toStdString());
+  if (!cp932) return Refuse(path, QStringLiteral("このファイル名は Shift-JIS で書けないため、設定に保存できません。"));
+  if (int(cp932->size()) > kMaxPathBytes) {
+    return Refuse(path, QStringLiteral("パスが長すぎて設定に保存できません（%1 バイトまで）。").arg(kMaxPathBytes));
+  }
+  if (source_.NextSoundFont() == cp932) return;  // already on its way
+  try {
+    source_.SwitchSoundFont(*cp932);
+  } catch (const DeviceError& e) {
+    return Refuse(path, QString::fromUtf8(e.what()));
+  }
+  ShowSoundFont();
+}
+
+void SoundSourcePage::SoundFontLoaded(const SoundFontOutcome& outcome) {
+  if (!outcome.loaded) {
+    ShowSoundFont();
+    return Refuse(ToQt(outcome.path), QString::fromUtf8(outcome.error));
+  }
+  ctx_.st.settings.SNDFONT = outcome.path;
+  ShowSoundFont();
+}
+
+void SoundSourcePage::Refuse(const QString& path, const QString& reason) {
+  ShowErrorBox(window_, QStringLiteral("この音源は使えません。音源は元のままです。\n%1\n\n%2").arg(path, reason));
+}
+
+void SoundSourcePage::ShowSoundFont() {
+  const SoundFontFacts facts = source_.CurrentSoundFont();
+  if (facts.path.empty()) {
+    SoundFontEdit->clear();
+    SoundFontPanel->setText(QStringLiteral("SoundFontが読み込まれていません"));
+  } else {
+    SoundFontEdit->setText(ToQt(facts.path));
+    SoundFontEdit->setCursorPosition(0);
+    SoundFontPanel->setText(QStringLiteral("%1   %2   %3 音色")
+                                .arg(QString::fromStdString(facts.name), SizeText(facts.bytes))
+                                .arg(facts.presets));
+  }
+  // The list marks the SoundFont in use; marking it runs no choice.
+  InstalledListBox->setCurrentItem(nullptr);
+  for (int i = 0; i < InstalledListBox->count(); ++i) {
+    QListWidgetItem* item = InstalledListBox->item(i);
+    if (item->data(Qt::UserRole).toString() == SoundFontEdit->text()) InstalledListBox->setCurrentItem(item);
+  }
+  const std::optional<std::string> next = source_.NextSoundFont();
+  SwitchPanel->setText(next ? QStringLiteral("次の曲から切り替わります: %1").arg(QFileInfo(ToQt(*next)).fileName()) : QString());
+}
+
+}  // namespace lyran
