@@ -1,0 +1,139 @@
+// Memory over repeated SoundFont switches: twenty switches between FluidR3 and TimGM6mb,
+// each followed by a song that selects sixteen programs; the resident size after each
+// switch to a SoundFont against the size after the first switch to it, in the same run. The synth frees an old SoundFont on its own timer
+// once no voice plays it, so each song is followed by a short pause, as songs are.
+// Usage: sound_font_bench [switches]
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/device_config.h"
+#include "platform/fluid_sequencer.h"
+
+using namespace lyran;
+
+namespace {
+
+const char kFluidR3[] = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+const char kTim[] = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+double ResidentMb() {
+  long pages = 0, resident = 0;
+  std::ifstream("/proc/self/statm") >> pages >> resident;
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024 * 1024);
+}
+
+class Queue {
+ public:
+  FluidSequencer::Poster Poster() {
+    return [this](std::function<void()> fn) {
+      std::lock_guard lock(mutex_);
+      fns_.push_back(std::move(fn));
+      cv_.notify_all();
+    };
+  }
+  void RunFor(std::chrono::milliseconds wait) {
+    std::unique_lock lock(mutex_);
+    cv_.wait_for(lock, wait, [this] { return !fns_.empty(); });
+    while (!fns_.empty()) {
+      auto fn = std::move(fns_.front());
+      fns_.pop_front();
+      lock.unlock();
+      fn();
+      lock.lock();
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::deque<std::function<void()>> fns_;
+};
+
+// Sixteen channels, each its own program, one chord each, for a second.
+std::string SixteenPrograms() {
+  std::string track;
+  auto ev = [&](std::initializer_list<int> bytes) {
+    for (int b : bytes) track += char(b);
+  };
+  for (int ch = 0; ch < 16; ++ch) {
+    ev({0, 0xC0 | ch, ch * 8 + 1});
+    ev({0, 0x90 | ch, 48 + ch * 2, 90});
+  }
+  ev({0x83, 0x60, 0x80, 48, 0});  // after 480 ticks
+  for (int ch = 1; ch < 16; ++ch) ev({0, 0x80 | ch, 48 + ch * 2, 0});
+  ev({0, 0xFF, 0x2F, 0});
+  auto be32 = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+  return "MThd" + be32(6) + std::string("\0\0\0\1\x01\xE0", 6) + "MTrk" + be32(uint32_t(track.size())) + track;
+}
+
+struct Bench {
+  Queue queue;
+  FluidSequencer device;
+  std::string song;
+  int outcomes = 0;
+
+  Bench(const DeviceConfig& config, std::string songPath) : device(config, queue.Poster()), song(std::move(songPath)) {
+    device.SetSoundFontHandler([this](const SoundFontOutcome& o) {
+      if (!o.loaded) std::fprintf(stderr, "refused: %s\n", o.error.c_str());
+      ++outcomes;
+    });
+  }
+  void PlaySong() {
+    device.SetFileName(song);
+    device.Open();
+    device.Play();
+    std::vector<float> l(512), r(512);
+    while (device.Mode() == DeviceMode::Playing && device.Pull(l.data(), r.data(), 512)) queue.RunFor({});
+    device.Close();
+    queue.RunFor(std::chrono::milliseconds(150));
+  }
+  void Switch(const char* soundFont) {
+    const int before = outcomes;
+    device.SwitchSoundFont(soundFont);
+    while (outcomes == before) queue.RunFor(std::chrono::milliseconds(50));
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int switches = argc > 1 ? std::atoi(argv[1]) : 20;
+  const std::string song = (std::filesystem::temp_directory_path() / "lyran-bench-programs.mid").string();
+  std::ofstream(song, std::ios::binary) << SixteenPrograms();
+  DeviceConfig config;
+  config.soundFont = kTim;
+  config.output = DeviceConfig::Output::Pull;
+
+  Bench bench(config, song);
+  bench.PlaySong();
+  std::printf("resident: %.1f MB at start on TimGM6mb\n", ResidentMb());
+  // The first switch to each SoundFont is the baseline of every later switch to it.
+  double first[2] = {0, 0}, last[2] = {0, 0}, most[2] = {0, 0};
+  const char* const fonts[2] = {kFluidR3, kTim};
+  const char* const names[2] = {"FluidR3", "TimGM6mb"};
+  for (int i = 0; i < switches; ++i) {
+    const int f = i % 2;
+    bench.Switch(fonts[f]);
+    bench.PlaySong();
+    const double now = ResidentMb();
+    if (first[f] == 0) first[f] = now;
+    last[f] = now;
+    most[f] = std::max(most[f], now);
+    std::printf("  switch %2d to %-9s %.1f MB\n", i + 1, names[f], now);
+  }
+  for (int f = 0; f < 2; ++f) {
+    std::printf("on %-9s after its first switch %.1f MB, after its last %.1f MB: ratio %.3f (highest %.3f)\n",
+                names[f], first[f], last[f], last[f] / first[f], most[f] / first[f]);
+  }
+  std::filesystem::remove(song);
+}
