@@ -153,7 +153,6 @@ void SoundSourcePage::ListInstalled() {
                                          QFileInfo(path).absolutePath() + QStringLiteral(")"),
                                      InstalledListBox);
     item->setData(Qt::UserRole, path);
-    item->setToolTip(path);
   }
 }
 
@@ -177,6 +176,10 @@ void SoundSourcePage::ChooseSoundFont(const QString& path) {
     return Refuse(path, QStringLiteral("パスが長すぎて設定に保存できません（%1 バイトまで）。").arg(kMaxPathBytes));
   }
   if (source_.NextSoundFont() == cp932) return;  // already on its way
+  if (!source_.NextSoundFont() && source_.CurrentSoundFont().path == *cp932) {
+    ctx_.st.settings.SNDFONT = *cp932;  // the one in use, now chosen by name
+    return ShowSoundFont();
+  }
   try {
     source_.SwitchSoundFont(*cp932);
   } catch (const DeviceError& e) {

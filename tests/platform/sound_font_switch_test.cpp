@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "core/cp932.h"
 #include "platform/device_fixture.h"
@@ -35,13 +37,16 @@ struct Player {
     device.Play();
   }
   Audio PullSeconds(double seconds) { return Pull(device, queue, int(seconds * device.SampleRate())); }
-  // Pulls on (or waits, when nothing plays) until the device reports the outcome.
+  // Pulls on (or waits, when nothing plays) until the device reports the outcome; a
+  // block every two milliseconds, some five times faster than real time, so that the
+  // song still plays when the loader thread is slow.
   Audio PullUntilOutcome(size_t count = 1) {
     Audio audio;
-    for (int i = 0; i < 2000 && outcomes.size() < count; ++i) {
+    for (int i = 0; i < 5000 && outcomes.size() < count; ++i) {
       if (device.Mode() == DeviceMode::Playing) {
         Audio more = Pull(device, queue, kBlock);
         audio.left.insert(audio.left.end(), more.left.begin(), more.left.end());
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
       } else {
         queue.WaitAndRun(std::chrono::milliseconds(10));
       }
@@ -68,9 +73,9 @@ std::vector<float> Render(const std::string& soundFont, const std::string& song,
 
 TEST(SoundFontSwitch, ASwitchDuringASongChangesTheSoundAtTheNextSongAndNotBefore) {
   TempDir dir;
-  const std::string first = dir.Write("first.mid", Chord(1920, 0));
+  const std::string first = dir.Write("first.mid", Chord(480 * 20, 0));
   const std::string second = dir.Write("second.mid", Chord(960, 48));
-  const std::vector<float> firstOnTim = Render(kTestSoundFont, first, 2.5);
+  const std::vector<float> firstOnTim = Render(kTestSoundFont, first, 11);
   const std::vector<float> secondOnTim = Render(kTestSoundFont, second, 1.5);
   const std::vector<float> secondOnFluid = Render(kFluidR3, second, 1.5);
   ASSERT_GT(MaxDifference(secondOnTim, secondOnFluid), 0.01) << "the two SoundFonts sound alike";
@@ -87,7 +92,8 @@ TEST(SoundFontSwitch, ASwitchDuringASongChangesTheSoundAtTheNextSongAndNotBefore
   EXPECT_EQ(p.device.NextSoundFont(), std::optional<std::string>(kFluidR3));
   EXPECT_EQ(p.device.CurrentSoundFont().path, kTestSoundFont);
   played.left.insert(played.left.end(), during.left.begin(), during.left.end());
-  Audio rest = p.PullSeconds(2.5 - double(played.left.size()) / p.device.SampleRate());
+  ASSERT_EQ(p.device.Mode(), DeviceMode::Playing);
+  Audio rest = p.PullSeconds(11 - double(played.left.size()) / p.device.SampleRate());
   played.left.insert(played.left.end(), rest.left.begin(), rest.left.end());
   EXPECT_LT(MaxDifference(played.left, firstOnTim), 1e-5) << "the song that played kept its sound";
 
@@ -117,7 +123,7 @@ TEST(SoundFontSwitch, AFileThatIsNoWholeSoundFontIsRefusedAndTheOldOneKeepsPlayi
     std::ifstream in(kTestSoundFont, std::ios::binary);
     tim.assign(std::istreambuf_iterator<char>(in), {});
   }
-  const std::string song = dir.Write("song.mid", Chord(480 * 6, 0));
+  const std::string song = dir.Write("song.mid", Chord(480 * 60, 0));
   std::string scrambled = tim;  // whole in length, but its chunks are garbage
   for (size_t i = 12; i < scrambled.size(); i += 7) scrambled[i] = char(0xA5);
   std::vector<std::string> refusedAtOnce = {
@@ -147,6 +153,7 @@ TEST(SoundFontSwitch, AFileThatIsNoWholeSoundFontIsRefusedAndTheOldOneKeepsPlayi
   EXPECT_NE(p.outcomes[0].error.find("scrambled.sf2"), std::string::npos) << p.outcomes[0].error;
   EXPECT_EQ(p.device.NextSoundFont(), std::nullopt);
 
+  ASSERT_EQ(p.device.Mode(), DeviceMode::Playing);
   EXPECT_GT(p.PullSeconds(0.5).PeakLeft(), 0.01) << "the song plays on";
   p.device.Close();
   p.Start(song);
