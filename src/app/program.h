@@ -25,6 +25,7 @@ class TArtsDlg;
 class TVolDlg;
 class TSelCnvDlg;
 class TSelDirDlg;
+class TRemoteDlg;
 class QtTimer;
 class SongStarter;
 class VolumeControl;
@@ -57,6 +58,7 @@ class Program {
   void Wire();
   void WireMainWindow();
   void WireVolume();
+  void WireRemote();
   void ExitWhenShownIfAsked();
   void RaiseMainWindow();
 
@@ -82,8 +84,11 @@ class Program {
   std::unique_ptr<TVolDlg> volDlg_;
   std::unique_ptr<TSelDirDlg> selDirDlg_;
   std::unique_ptr<TSelCnvDlg> selCnvDlg_;
+  std::unique_ptr<TRemoteDlg> remoteDlg_;
   std::unique_ptr<SongStarter> starter_;
   std::unique_ptr<Transport> transport_;
+  // Set once the main window has closed: the program is ending.
+  bool mainClosed_ = false;
 };
 
 }  // namespace lyran
