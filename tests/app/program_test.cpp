@@ -1,6 +1,7 @@
 // The real lyran95 on its own 640 x 480 X server (Xvfb, no window manager): where the
 // bar stands for the settings and position files, the second start, the ways it ends,
-// a copy that crashed or hangs, and dragging the bar by its panel.
+// a copy that crashed or hangs, dragging the bar by its panel, and the remote bar in
+// its place.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,6 +13,9 @@
 #include <QTest>
 #include <csignal>
 #include <memory>
+
+#include "support/midi_file.h"
+#include "support/wav_reader.h"
 
 namespace {
 
@@ -35,6 +39,7 @@ struct Home {
   QTemporaryDir dir;
   QTemporaryDir runtime;
   QString homeOverride;  // a LYRAN95_HOME other than dir
+  QProcessEnvironment extra;
 };
 
 }  // namespace
@@ -51,11 +56,14 @@ class ProgramTest : public QObject {
   void aCrashedOrHungFirstCopyDoesNoHarm();
   void sigintEndsWithZero();
   void dragMovesTheBarAndPowerSavesItsPlace();
+  void remoteBarTakesTheBarsPlace();
 
  private:
   QProcessEnvironment Environment(const Home& home) const;
   std::unique_ptr<QProcess> Start(const Home& home);
   QString WindowOf(const QProcess& p);
+  QStringList VisibleWindows(const QProcess& p);
+  void Click(QPoint at, int button = 1);
   QString Run(const QStringList& command);
   QRect Geometry(const QString& window);
   void EndWith(QProcess& p, int signal);
@@ -87,6 +95,7 @@ QProcessEnvironment ProgramTest::Environment(const Home& home) const {
   env.insert(QStringLiteral("LYRAN95_HOME"), home.homeOverride.isEmpty() ? home.dir.path() : home.homeOverride);
   env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.runtime.path());
   env.remove(QStringLiteral("LYRAN95_EXIT_WHEN_SHOWN"));
+  env.insert(home.extra);
   return env;
 }
 
@@ -119,6 +128,15 @@ QString ProgramTest::WindowOf(const QProcess& p) {
     if (window.isEmpty()) QTest::qWait(50);
   }
   return window;
+}
+
+QStringList ProgramTest::VisibleWindows(const QProcess& p) {
+  return Run({"xdotool", "search", "--onlyvisible", "--pid", QString::number(p.processId()), "--name", "."})
+      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void ProgramTest::Click(QPoint at, int button) {
+  Run({"xdotool", "mousemove", QString::number(at.x()), QString::number(at.y()), "click", QString::number(button)});
 }
 
 QRect ProgramTest::Geometry(const QString& window) {
@@ -243,6 +261,59 @@ void ProgramTest::dragMovesTheBarAndPowerSavesItsPlace() {
                .arg(place.x())
                .arg(place.y())
                .toLatin1());
+}
+
+// A right press on the icon puts the strip where the bar stood; its Play starts the
+// run; bare, it follows a drag of its handle; Exit brings the bar back where it stood.
+void ProgramTest::remoteBarTakesTheBarsPlace() {
+  Home home;
+  const QString song = home.dir.filePath(QStringLiteral("song.mid"));
+  home.Write(QStringLiteral("song.mid"), QByteArray::fromStdString(lyran::test::SimpleSong(69, 16, 480, 73)));
+  home.Write(QStringLiteral("LYRAN.DT0"), "Song\t" + song.toUtf8() + "\t+0\t1\r\n");
+  home.Write(QStringLiteral("LYRAN95.INI"), "PLAYMOD=0\r\nSENDRST=0\r\nINTLOCK=0\r\n");
+  const QString wav = home.dir.filePath(QStringLiteral("out.wav"));
+  home.extra.insert(QStringLiteral("LYRAN95_AUDIO_DRIVER"), QStringLiteral("file"));
+  home.extra.insert(QStringLiteral("LYRAN95_AUDIO_FILE"), wav);
+  home.extra.insert(QStringLiteral("LYRAN95_SOUNDFONT"), QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2"));
+  auto program = Start(home);
+  const QString bar = WindowOf(*program);
+  QVERIFY(!bar.isEmpty());
+  const QRect place = Geometry(bar);
+
+  // IcoBitBtn in the Compact bar: Panel1's border, Panel2 at 0, Panel4 at 9,6, the icon at 3,18.
+  Click(place.topLeft() + QPoint(1 + 9 + 3 + 12, 1 + 6 + 18 + 7), 3);
+  QString strip;
+  QTRY_VERIFY((strip = VisibleWindows(*program).value(0)) != bar && !strip.isEmpty());
+  QCOMPARE(VisibleWindows(*program).size(), 1);  // the bar is hidden
+  QCOMPARE(Geometry(strip), QRect(place.topLeft(), QSize(317, 19)));
+
+  QVERIFY(!QFileInfo::exists(wav) || QFileInfo(wav).size() <= 44);
+  Click(place.topLeft() + QPoint(110 + 12, 9));  // PlayBitBtn
+  QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(wav).size() > 44 + 44100 * 4, 5000);  // a second of sound
+
+  // Title bar off: without a window manager the strip keeps its place, the mouse at
+  // its middle; then a drag of the handle, and back on to the kept place.
+  const QPoint barButton = place.topLeft() + QPoint(295 + 11, 9);
+  Click(barButton);
+  QTRY_COMPARE(Geometry(VisibleWindows(*program).value(0)).topLeft(), place.topLeft());
+  strip = VisibleWindows(*program).value(0);
+  const QPoint handle = place.topLeft() + QPoint(22 + 11, 9);
+  const QPoint to = handle + QPoint(60, 120);
+  Run({"xdotool", "mousemove", QString::number(handle.x()), QString::number(handle.y()), "mousedown", "1", "sleep",
+       "0.2", "mousemove", QString::number(handle.x() + 30), QString::number(handle.y() + 60), "sleep", "0.2",
+       "mousemove", QString::number(to.x()), QString::number(to.y()), "sleep", "0.2", "mouseup", "1"});
+  QTRY_COMPARE(Geometry(strip).topLeft(), to - QPoint(32, 10));
+  Click(to - QPoint(32, 10) + QPoint(295 + 11, 9));
+  QTRY_COMPARE(Geometry(VisibleWindows(*program).value(0)).topLeft(), place.topLeft());
+
+  Click(place.topLeft() + QPoint(182 + 23, 9));  // ExitBitBtn
+  QTRY_COMPARE(VisibleWindows(*program), QStringList{bar});
+  QCOMPARE(Geometry(bar), place);
+
+  EndWith(*program, SIGTERM);
+  const lyran::test::WavData data = lyran::test::ReadWav(wav.toStdString());
+  QVERIFY(data.valid);
+  QVERIFY(!lyran::test::LoudSegments(data, 0.003, 0.15).empty());
 }
 
 QTEST_MAIN(ProgramTest)
