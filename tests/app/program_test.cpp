@@ -57,6 +57,7 @@ class ProgramTest : public QObject {
   void sigintEndsWithZero();
   void dragMovesTheBarAndPowerSavesItsPlace();
   void remoteBarTakesTheBarsPlace();
+  void remotePowerEndsTheProgram();
 
  private:
   QProcessEnvironment Environment(const Home& home) const;
@@ -314,6 +315,29 @@ void ProgramTest::remoteBarTakesTheBarsPlace() {
   const lyran::test::WavData data = lyran::test::ReadWav(wav.toStdString());
   QVERIFY(data.valid);
   QVERIFY(!lyran::test::LoudSegments(data, 0.003, 0.15).empty());
+}
+
+// A second start while the strip stands in the bar's place leaves the bar hidden; the
+// strip's power button ends the program as the bar's own does, saving the bar's place.
+void ProgramTest::remotePowerEndsTheProgram() {
+  Home home;
+  home.Write(QStringLiteral("LYRAN95.POS"), "MANHPOS=100\r\nMANVPOS=50\r\n");
+  auto program = Start(home);
+  const QString bar = WindowOf(*program);
+  QVERIFY(!bar.isEmpty());
+  Click(QPoint(100, 50) + QPoint(1 + 9 + 3 + 12, 1 + 6 + 18 + 7), 3);
+  QString strip;
+  QTRY_VERIFY((strip = VisibleWindows(*program).value(0)) != bar && !strip.isEmpty());
+  auto second = Start(home);
+  QVERIFY(second->waitForFinished(2000));
+  QTRY_COMPARE(Run({"xdotool", "getwindowfocus"}), strip);
+  QCOMPARE(VisibleWindows(*program), QStringList{strip});
+
+  Click(QPoint(100 + 11, 50 + 9));  // PowBitBtn
+  QVERIFY(program->waitForFinished(5000));
+  QCOMPARE(program->exitCode(), 0);
+  QCOMPARE(home.Read(QStringLiteral("LYRAN95.POS")),
+           QByteArray("MANHPOS=100\r\nMANVPOS=50\r\nVIWHPOS=0\r\nVIWVPOS=0\r\nVIWSIZE=0\r\n"));
 }
 
 QTEST_MAIN(ProgramTest)
