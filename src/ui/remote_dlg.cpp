@@ -105,17 +105,10 @@ void TRemoteDlg::BuildControls() {
     left += c.width;
   }
 
-  FreePanel->setFrameStyle(QFrame::Box | QFrame::Plain);
-  FreePanel->setLineWidth(1);
+  // A single black border around the bar's graphite, the caption light on it.
   FreePanel->setAlignment(Qt::AlignCenter);
-  FreePanel->setAutoFillBackground(true);
-  // The border in the window text colour, the caption in a light one.
-  QPalette handle = FreePanel->palette();
-  handle.setColor(QPalette::Window, bar_colours::kFace);
-  handle.setColor(QPalette::WindowText, bar_colours::kBorder);
-  handle.setColor(QPalette::BrightText, kHandleText);
-  FreePanel->setPalette(handle);
-  FreePanel->setForegroundRole(QPalette::BrightText);
+  FreePanel->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; background: %2; color: %3; }")
+                               .arg(bar_colours::kBorder.name(), bar_colours::kFace.name(), kHandleText.name()));
   QFont handleFont(QStringLiteral("IPAGothic"));
   handleFont.setPixelSize(13);
   FreePanel->setFont(handleFont);

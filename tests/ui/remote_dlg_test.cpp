@@ -155,7 +155,6 @@ void RemoteDlgTest::stripDesign() {
   QVERIFY(dlg->ViewBitBtn->font().bold());
   QVERIFY(QFontInfo(dlg->ViewBitBtn->font()).fixedPitch());
   QCOMPARE(dlg->FreePanel->text(), QStringLiteral("＊"));
-  QCOMPARE(dlg->FreePanel->frameShape(), QFrame::Box);
   QVERIFY(dlg->ExitBitBtn->font().bold());
   QCOMPARE(dlg->ExitBitBtn->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
 
