@@ -283,6 +283,24 @@ void TRemoteDlg::resizeEvent(QResizeEvent* event) {
   Guarded(this, [this] { FormResize(); });
 }
 
+// A message box or dialog that the program shows while the strip is open belongs to the
+// main window, which is hidden, so it opens where the strip stands: while it is up the
+// strip steps down among the ordinary windows, so that it covers no part of it.
+bool TRemoteDlg::event(QEvent* event) {
+  if (event->type() == QEvent::WindowBlocked) KeepAboveOthers(false);
+  else if (event->type() == QEvent::WindowUnblocked) KeepAboveOthers(true);
+  return QWidget::event(event);
+}
+
+// Changes the window system's state of the window as it stands, without re-creating it;
+// the widget's own flags keep the stay-on-top hint for every re-creation.
+void TRemoteDlg::KeepAboveOthers(bool above) {
+  QWindow* window = windowHandle();
+  if (!window || !isVisible()) return;
+  window->setFlag(Qt::WindowStaysOnTopHint, above);
+  if (above) raise();
+}
+
 void TRemoteDlg::closeEvent(QCloseEvent* event) {
   event->accept();
   Guarded(this, [this] { FormClose(); });

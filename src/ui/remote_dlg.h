@@ -105,6 +105,7 @@ class TRemoteDlg : public QWidget {
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void BuildControls();
@@ -116,6 +117,7 @@ class TRemoteDlg : public QWidget {
   void PlaceAt(QPoint topLeft);
   void SetTitleBar(bool on);
   void SetClientSize(int width, int height);
+  void KeepAboveOthers(bool above);
 
   AppState& st_;
   VolumeControl& volume_;

@@ -15,6 +15,7 @@
 #include "support/fakes.h"
 #include "support/qt_helpers.h"
 #include "ui/main_form.h"
+#include "ui/message_box.h"
 #include "ui/picture_box.h"
 #include "ui/picture_button.h"
 #include "ui/qt_timer.h"
@@ -86,6 +87,7 @@ class RemoteDlgTest : public QObject {
   void buttonsAskForWhatTheyStandFor();
   void opensInTheMainWindowsPlaceAndRunsModally();
   void volumeButtonsFollowTheMainWindowsPictures();
+  void stepsDownWhileAMessageBoxIsUp();
   void titleBarOffAndOnReturnsToTheSavedPlace();
   void dragOnlyBareWithTheLeftButtonAlone_data();
   void dragOnlyBareWithTheLeftButtonAlone();
@@ -261,6 +263,24 @@ void RemoteDlgTest::volumeButtonsFollowTheMainWindowsPictures() {
   });
   QCOMPARE(down.count(), 0);
   QCOMPARE(w->st.settings.INITVOL, std::string("BFFFBFFF"));
+}
+
+// A box of the hidden main window opens where the strip stands: the strip leaves the
+// top layer while the box is up, and is back on top when it closes.
+void RemoteDlgTest::stepsDownWhileAMessageBoxIsUp() {
+  QWidget hiddenMain;
+  WhileOpen(*dlg, {0, 0}, {}, [&] {
+    QWindow* strip = dlg->windowHandle();
+    QVERIFY(strip->flags() & Qt::WindowStaysOnTopHint);
+    bool onTopDuringBox = true;
+    test::MessageBoxAnswerer boxes([&] { onTopDuringBox = strip->flags() & Qt::WindowStaysOnTopHint; });
+    ShowInfoBox(&hiddenMain, QStringLiteral("MIDIファイルがありません"));
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY(!onTopDuringBox);
+    QVERIFY(strip->flags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(dlg->windowFlags() & Qt::WindowStaysOnTopHint);
+    dlg->close();
+  });
 }
 
 // Off: the place is kept, the left edge stays and the mouse is at the strip's vertical
