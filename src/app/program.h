@@ -30,6 +30,8 @@ class QtTimer;
 class SongStarter;
 class VolumeControl;
 class Transport;
+class MprisService;
+class TransportSinglePlay;
 
 class Program {
  public:
@@ -59,6 +61,8 @@ class Program {
   void WireMainWindow();
   void WireVolume();
   void WireRemote();
+  void WireDesktop(const QString& commandLineSong);
+  void PlaySong(const QString& path);
   void ExitWhenShownIfAsked();
   void RaiseMainWindow();
 
@@ -89,6 +93,9 @@ class Program {
   std::unique_ptr<Transport> transport_;
   // Set once the main window has closed: the program is ending.
   bool mainClosed_ = false;
+  std::unique_ptr<TransportSinglePlay> singlePlay_;
+  // Last, so that it goes first: it holds the windows' buttons.
+  std::unique_ptr<MprisService> mpris_;
 };
 
 }  // namespace lyran
