@@ -30,6 +30,8 @@
 #include "ui/remote_dlg.h"
 #include "ui/sel_cnv_dlg.h"
 #include "ui/sel_dir_dlg.h"
+#include "ui/set_up_dlg.h"
+#include "ui/setup_mode_panel.h"
 #include "ui/view_dlg.h"
 #include "ui/vol_dlg.h"
 
@@ -114,6 +116,8 @@ void Program::CreateWindows(const std::string& programDir) {
   directories_.target = selDirDlg_.get();
   selCnvDlg_ = std::make_unique<TSelCnvDlg>(st_, *selDirDlg_, mainForm_.get());
   remoteDlg_ = std::make_unique<TRemoteDlg>(st_, *volume_);
+  setUpDlg_ = std::make_unique<TSetUpDlg>(st_, *devices_.volume, *mainForm_, *selDirDlg_, openDialog_);
+  setUpDlg_->FormCreate();
 
   starter_ = std::make_unique<SongStarter>(*ctx_, *volume_, ShippedFilesDirectory());
   transport_ = std::make_unique<Transport>(*ctx_, *starter_);
@@ -142,6 +146,38 @@ void Program::Wire() {
   WireMainWindow();
   WireVolume();
   WireRemote();
+  WireSetupDialog();
+}
+
+// What the setup dialog changes in the other windows, and the main window's mode and
+// order switches, which the dialog's mode panel follows.
+void Program::WireSetupDialog() {
+  TMainForm* main = mainForm_.get();
+  TSetUpDlg* setup = setUpDlg_.get();
+  ConnectGuarded(main->SetUpBitBtn, &QAbstractButton::clicked, main, [setup] { setup->SetUpBitBtnClick(); });
+  ConnectGuarded(setup, &TSetUpDlg::fixedPlaceChanged, setup, [this, main] {
+    main->PlaceOnScreen(false);
+    volDlg_->PlaceBesideMainWindow();
+  });
+  ConnectGuarded(setup, &TSetUpDlg::stayOnTopChanged, setup, [main](bool onTop) { main->SetStayOnTop(onTop); });
+  ConnectGuarded(setup, &TSetUpDlg::mainHintsShown, setup, [main](bool shown) { main->SetShowHints(shown); });
+  ConnectGuarded(setup, &TSetUpDlg::volumeWindowCloseRequested, setup, [this] { volDlg_->CloseBitBtn->click(); });
+  ConnectGuarded(setup, &TSetUpDlg::stopRequested, setup, [main] { main->StopBitBtn->click(); });
+  ConnectGuarded(setup, &TSetUpDlg::otherHintsShown, setup, [this](bool shown) {
+    volDlg_->SetHintsShown(shown);
+    viewDlg_->SetHintsShown(shown);
+    artsDlg_->SetHintsShown(shown);
+    selCnvDlg_->SetHintsShown(shown);
+    remoteDlg_->SetHintsShown(shown);
+  });
+  ConnectGuarded(setup, &TSetUpDlg::listFontChanged, setup, [this] {
+    viewDlg_->ApplyListFont();
+    artsDlg_->ApplyListFont();
+  });
+  ConnectGuarded(main, &TMainForm::playModeSwitched, main,
+                 [setup](int mode) { setup->ModePanel->SelectPlayMode(mode); });
+  ConnectGuarded(main, &TMainForm::orderModeSwitched, main,
+                 [setup](int order) { setup->ModePanel->PutOrderDown(order); });
 }
 
 void Program::WireMainWindow() {

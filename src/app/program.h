@@ -14,6 +14,7 @@
 #include "player/std_random_source.h"
 #include "player/system_clock.h"
 #include "ui/message_box.h"
+#include "ui/open_dialog.h"
 
 namespace lyran {
 
@@ -26,6 +27,7 @@ class TVolDlg;
 class TSelCnvDlg;
 class TSelDirDlg;
 class TRemoteDlg;
+class TSetUpDlg;
 class QtTimer;
 class SongStarter;
 class VolumeControl;
@@ -61,6 +63,7 @@ class Program {
   void WireMainWindow();
   void WireVolume();
   void WireRemote();
+  void WireSetupDialog();
   void WireDesktop(const QString& commandLineSong);
   void PlaySong(const QString& path);
   void ExitWhenShownIfAsked();
@@ -89,6 +92,8 @@ class Program {
   std::unique_ptr<TSelDirDlg> selDirDlg_;
   std::unique_ptr<TSelCnvDlg> selCnvDlg_;
   std::unique_ptr<TRemoteDlg> remoteDlg_;
+  OpenDialog openDialog_;
+  std::unique_ptr<TSetUpDlg> setUpDlg_;
   std::unique_ptr<SongStarter> starter_;
   std::unique_ptr<Transport> transport_;
   // Set once the main window has closed: the program is ending.
