@@ -7,8 +7,36 @@
 namespace lyran {
 namespace {
 
+constexpr int kLongRun = 40;
+constexpr QChar kZeroWidthSpace(0x200B);
+
+// A run of text the line breaker cannot break: no space and no East Asian character.
+bool Unbreakable(QChar c) { return !c.isSpace() && c.unicode() < 0x2E80; }
+
+// A message box grows as wide as its longest unbreakable run; long paths get break
+// opportunities after their separators (and every kLongRun characters), so that the box
+// wraps them instead of growing past the screen. Short texts stay as they are.
+QString Wrappable(const QString& text) {
+  QString out;
+  out.reserve(text.size() + text.size() / 16);
+  for (qsizetype i = 0; i < text.size();) {
+    qsizetype end = i;
+    while (end < text.size() && Unbreakable(text[end])) ++end;
+    if (end == i) {
+      out += text[i++];
+      continue;
+    }
+    const bool longRun = end - i > kLongRun;
+    for (qsizetype n = 0; i < end; ++i, ++n) {
+      out += text[i];
+      if (longRun && i + 1 < end && (text[i] == QLatin1Char('/') || n % kLongRun == kLongRun - 1)) out += kZeroWidthSpace;
+    }
+  }
+  return out;
+}
+
 void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
-  QMessageBox box(icon, QStringLiteral("LYRAN95"), text, QMessageBox::Ok, parent);
+  QMessageBox box(icon, QStringLiteral("LYRAN95"), Wrappable(text), QMessageBox::Ok, parent);
   box.exec();
 }
 
