@@ -220,7 +220,7 @@ void ShowNumberedPaths(PlayerContext& ctx) {
 }  // namespace
 
 void BuildListQueue(PlayerContext& ctx, int list) {
-  if (list < 0 || list > 2) throw std::out_of_range("BuildListQueue: no such list");
+  if (list < 0 || list > 2) throw std::out_of_range("BuildListQueue: そのようなリストはありません");
   AppState& st = ctx.st;
   LoadBuildingList(st, list);
   std::vector<Candidate> candidates = ReadCandidates(st.SubListBox);

@@ -142,6 +142,10 @@ std::vector<Row> Rows() {
                     Note(0x0FFFFFFF, 72) + Note(0x0FFFFFFF, 73) + Note(0x0FFFFFFF, 74) + EndOfTrack()),
        {{0, 60}, {240, 62}, {480, 64}, {720 + 0x0FFFFFFF, 70}, {960 + 2 * 0x0FFFFFFFll, 71},
         {1200 + 3 * 0x0FFFFFFFll, 72}}},
+      {"a gap longer than one delta time holds, left by a dropped event",
+       OneTrackSong(Ev(0, {0xFF, 0x51, 0x03, 0, 0, 1}) + Note(0, 60) + Ev(0x0FFFFFFF, {0xFF, 0x01, 0x00}) +
+                    Note(0x0FFFFFFF, 62) + EndOfTrack()),
+       {{0, 60}, {240 + 2 * 0x0FFFFFFFll, 62}}},
       {"a delta time of five bytes after the notes", OneTrackSong(ThreeNotes() + fiveByteNumber + Bytes({0x90, 70, 1})),
        kThreeNotes},
       // Hostile headers.

@@ -354,6 +354,22 @@ TEST(Transport, ASongWhoseStartFailsStopsThePlayerCleanly) {
   expectStopped(u);
 }
 
+TEST(Transport, ASinglePlayWhoseFileFailsAfterItsResetSignalEndsSinglePlay) {
+  ResetRun r;
+  r.home.write("one.mid", "MThd");
+  r.st.MainListBox.Add(r.home.file("one.mid"));
+  r.starter.StartSinglePlay();
+  EXPECT_EQ(r.Playing(), "LYRAN_GM.MID");
+  EXPECT_TRUE(r.main.playOn);
+  r.device.failOpen = true;
+  r.device.FinishAndDeliver();
+  ASSERT_EQ(r.messages.shown.size(), 1u);
+  EXPECT_EQ(r.messages.shown[0].rfind(Sjis("選択されたＭＩＤＩファイルは再生できない形式です\r\n"), 0), 0u);
+  EXPECT_FALSE(r.main.playOn);
+  EXPECT_FALSE(r.st.SinglePlay);
+  EXPECT_EQ(r.device.Mode(), DeviceMode::NotOpen);
+}
+
 TEST(Transport, StopRestoresTheVolumeOnlyWhilePlaying) {
   PlayRun r;
   r.st.settings.AUTOVOL = 1;
