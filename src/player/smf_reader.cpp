@@ -125,8 +125,10 @@ class Reader {
     division_ = Big16(b_, 12);
     if (division_ & 0x8000) Unplayable("SMPTE フレーム単位の時間は再生できません");
     if (division_ == 0) Unplayable("四分音符の分解能が 0 です");
-    // A header longer than the file is damage: its fields are read, and tracks follow.
-    pos_ = length <= b_.size() - 8 ? 8 + size_t(length) : 14;
+    // A longer header is skipped, unless a track begins right after its fields: then its
+    // length is damage, as is a length past the end of the file.
+    const bool trackAfterFields = b_.size() >= 18 && b_.substr(14, 4) == "MTrk";
+    pos_ = length <= b_.size() - 8 && !trackAfterFields ? 8 + size_t(length) : 14;
   }
 
   // Every track chunk of the file, whatever the header's count says; other chunks are
