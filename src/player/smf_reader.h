@@ -35,11 +35,13 @@ class SmfUnplayable : public std::runtime_error {
 // event or its data should be; running status carried across meta and SysEx events and
 // from track to track; a track cut short or a length field too long (its whole events
 // play, a cut last event is dropped); chunks of other kinds and garbage between tracks;
-// a track count in the header that is wrong; meta events the player would refuse
-// (tempo 0, wrong lengths), which are dropped; delta times that would hold the song
-// for more than six hours or run past the player's tick counter, after which the rest
-// is dropped. Throws SmfUnplayable when there is no "MThd" header, no time base, or no
-// event to play. A file written by this reader reads back as the very same bytes.
+// a header whose length, format or track count is wrong; more tracks than the synth's
+// player takes (merged); delta times that would hold the song for more than six hours
+// or run past the player's tick counter (the rest is dropped). Only channel messages,
+// SysEx and tempo changes are written: other meta events mean nothing to the synth, and
+// a tempo of 0 or of the wrong length is dropped. Throws SmfUnplayable when there is no
+// "MThd" header, no time base, or no event to play. A file written by this reader reads
+// back as the very same bytes.
 CleanSmf ReadStandardMidiFile(std::string_view bytes);
 
 }  // namespace lyran
