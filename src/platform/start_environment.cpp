@@ -17,7 +17,7 @@ std::string Cp932Directory(const QString& dir) {
   std::string utf8 = QDir::cleanPath(QFileInfo(dir).absoluteFilePath()).toStdString();
   std::optional<std::string> cp932 = Cp932Name(std::filesystem::path(utf8));
   if (!cp932) {
-    std::fprintf(stderr, "lyran95: the directory %s has no Shift-JIS name\n", utf8.c_str());
+    std::fprintf(stderr, "lyran95: ディレクトリ %s の名前はシフトJISで表せません\n", utf8.c_str());
     cp932 = Sjis(utf8);
   }
   if (cp932->empty() || cp932->back() != '/') *cp932 += '/';
@@ -36,7 +36,7 @@ std::vector<std::string> CommandLineParameters() {
   const QStringList args = QCoreApplication::arguments();
   for (qsizetype i = 1; i < args.size(); ++i) {
     std::optional<std::string> cp932 = Utf8ToCp932(args[i].toStdString());
-    if (!cp932) std::fprintf(stderr, "lyran95: the parameter %s has no Shift-JIS form\n", qPrintable(args[i]));
+    if (!cp932) std::fprintf(stderr, "lyran95: 引数 %s はシフトJISで表せません\n", qPrintable(args[i]));
     parameters.push_back(cp932.value_or(std::string()));
   }
   return parameters;
