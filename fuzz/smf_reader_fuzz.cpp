@@ -1,5 +1,6 @@
-// Feeds any bytes to the MIDI file reader: it must never crash, and a clean file it
-// writes must read back as the very same bytes.
+// Feeds any bytes to the MIDI file reader: it must never crash, a clean file it writes
+// must read back as the very same bytes, and what it hands the synth stays within what
+// the synth's player takes (tracks, song length).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const lyran::CleanSmf again = lyran::ReadStandardMidiFile(song.bytes);  // a clean file is playable
   if (again.bytes != song.bytes || again.facts.tracks != song.facts.tracks ||
       again.facts.lastTick != song.facts.lastTick)
+    std::abort();
+  if (song.facts.tracks < 1 || song.facts.tracks > lyran::kMaxSmfTracks || song.facts.lastEventSeconds > 6 * 3600.0)
     std::abort();
   return 0;
 }
