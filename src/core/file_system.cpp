@@ -88,14 +88,14 @@ std::string ReadFirstBytes(const std::string& cp932Path, std::size_t count) {
 void ReadFilePieces(const std::string& cp932Path, const std::function<bool(std::string_view)>& piece) {
   // O_NONBLOCK: opening a pipe must not wait for a writer that never comes.
   int fd = ::open(FsPath(cp932Path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) throw FileError("Cannot open file", cp932Path, errno);
+  if (fd < 0) throw FileError("ファイル", "を開けません", cp932Path, errno);
   struct stat info;
   int error = 0;
   if (::fstat(fd, &info) != 0) error = errno;
   else if (S_ISDIR(info.st_mode)) error = EISDIR;
   if (error == 0 && !S_ISREG(info.st_mode)) {
     ::close(fd);
-    throw std::runtime_error("Cannot read file '" + Cp932ToUtf8(cp932Path) + "': not a regular file");
+    throw std::runtime_error("ファイル「" + Cp932ToUtf8(cp932Path) + "」を読み込めません: 通常のファイルではありません");
   }
   char buffer[512];
   off_t done = 0;
@@ -109,7 +109,7 @@ void ReadFilePieces(const std::string& cp932Path, const std::function<bool(std::
     done += n;
   }
   ::close(fd);
-  if (error != 0) throw FileError("Cannot read file", cp932Path, error);
+  if (error != 0) throw FileError("ファイル", "を読み込めません", cp932Path, error);
 }
 
 std::string ReadWholeFile(const std::string& cp932Path) {
@@ -149,7 +149,7 @@ void WriteFileReplacing(const std::string& cp932Path, const std::string& bytes) 
 void AppendToFile(const std::string& cp932Path, const std::string& bytes) {
   fs::path target = FsPath(cp932Path);
   int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) throw FileError("Cannot open file for appending", cp932Path, errno);
+  if (fd < 0) throw FileError("ファイル", "を追記用に開けません", cp932Path, errno);
   off_t oldSize = ::lseek(fd, 0, SEEK_END);
   std::size_t done = 0;
   int error = 0;
@@ -169,7 +169,7 @@ void AppendToFile(const std::string& cp932Path, const std::string& bytes) {
     (void)cut;
   }
   if (::close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) throw FileError("Cannot append to file", cp932Path, error);
+  if (error != 0) throw FileError("ファイル", "に追記できません", cp932Path, error);
 }
 
 DirectoryListing ListFilesWithExtension(const std::string& cp932Dir, const std::string& extension) {
