@@ -6,7 +6,11 @@
 #include <QWindow>
 #include <cstdio>
 
+#include "convert/transport_single_play.h"
 #include "core/cp932.h"
+#include "desktop/desktop_identity.h"
+#include "desktop/mpris_service.h"
+#include "desktop/song_request.h"
 #include "platform/fluid_sequencer.h"
 #include "platform/single_instance.h"
 #include "platform/start_environment.h"
@@ -56,8 +60,9 @@ Program::Program(QApplication& app) : app_(app) {}
 Program::~Program() = default;
 
 int Program::Run() {
+  const QString song = CommandLineSong();
   instance_ = std::make_unique<SingleInstance>();
-  if (!instance_->BecomeFirstCopy()) return 0;
+  if (!instance_->BecomeFirstCopy(song)) return 0;
   // The title that the task list shows; windows keep their own captions.
   QCoreApplication::setApplicationName(QStringLiteral("LYRAN95"));
   // Only the main window's closing ends the program, not the last visible window's.
@@ -71,6 +76,7 @@ int Program::Run() {
   openTimer_->SetEnabled(true);
   CreateWindows(programDir);
   Wire();
+  WireDesktop(song);
   ExitWhenShownIfAsked();
   mainForm_->show();
   app_.exec();
@@ -105,8 +111,7 @@ void Program::CreateWindows(const std::string& programDir) {
   directories_.target = selDirDlg_.get();
   selCnvDlg_ = std::make_unique<TSelCnvDlg>(st_, *selDirDlg_, mainForm_.get());
 
-  std::string exeDir = Utf8ToCp932(QCoreApplication::applicationDirPath().toStdString() + "/").value_or("");
-  starter_ = std::make_unique<SongStarter>(*ctx_, *volume_, exeDir);
+  starter_ = std::make_unique<SongStarter>(*ctx_, *volume_, ShippedFilesDirectory());
   transport_ = std::make_unique<Transport>(*ctx_, *starter_);
 }
 
@@ -119,7 +124,10 @@ void Program::Wire() {
   QObject::connect(instance_.get(), &SingleInstance::activationRequested, mainForm_.get(),
                    [this] { RaiseMainWindow(); });
   TMainForm* main = mainForm_.get();
-  devices_.sequencer->SetNoticeHandler([this, main] { Guarded(main, [&] { transport_->MediaPlayer1Notify(); }); });
+  devices_.sequencer->SetNoticeHandler([this, main] {
+    Guarded(main, [&] { transport_->MediaPlayer1Notify(); });
+    if (mpris_) mpris_->ScheduleRefresh();
+  });
   ConnectGuarded(openTimer_.get(), &QtTimer::expired, main, [this] { transport_->OpenTimerTimer(); });
   ConnectGuarded(introTimer_.get(), &QtTimer::expired, main, [this] { transport_->IntroTimerTimer(); });
   // The play list window's steps fire the main window's own buttons.
@@ -157,6 +165,38 @@ void Program::WireVolume() {
   onClick(main->UpImage, [this] { volDlg_->VolUpSpeedButton->click(); });
   onClick(main->RefUpImage, [this] { volume_->ReferenceLevelUp(); });
 }
+
+// The desktop's side: the menu entry's name and icon, songs handed in by the command
+// line, a second start or the desktop's player controls, and those controls, which
+// click the bar's buttons and follow what the bar shows.
+void Program::WireDesktop(const QString& commandLineSong) {
+  ApplyDesktopIdentity(app_);
+  TMainForm* main = mainForm_.get();
+  MprisControls controls{main->PlayBitBtn, main->PauseBitBtn, main->StopBitBtn,
+                         main->BackBitBtn, main->NextBitBtn,  main->PowBitBtn,
+                         volDlg_->VolDownSpeedButton, volDlg_->VolUpSpeedButton};
+  FluidSequencer* sequencer = devices_.sequencer.get();
+  auto songSeconds = [sequencer]() -> std::optional<double> {
+    if (sequencer->Mode() == DeviceMode::NotOpen) return std::nullopt;
+    return sequencer->OpenFile().lastEventSeconds;
+  };
+  mpris_ = std::make_unique<MprisService>(st_, *sequencer, *main, controls, songSeconds);
+  singlePlay_ = std::make_unique<TransportSinglePlay>(st_, *transport_, *starter_);
+  ConnectGuarded(mpris_.get(), &MprisService::raiseRequested, main, [this] { RaiseMainWindow(); });
+  auto playSong = [this](const QString& path) { PlaySong(path); };
+  ConnectGuarded(mpris_.get(), &MprisService::playRequested, main, playSong);
+  ConnectGuarded(instance_.get(), &SingleInstance::playRequested, main, playSong);
+  QObject::connect(main, &TMainForm::playerShown, mpris_.get(), &MprisService::ScheduleRefresh);
+  QObject::connect(volDlg_.get(), &TVolDlg::actualLevelMarked, mpris_.get(), &MprisService::ScheduleRefresh);
+  // On the bus once the bar is up: the name's round trip does not delay the first paint.
+  QTimer::singleShot(0, mpris_.get(), [this] { mpris_->Register(); });
+  if (!commandLineSong.isEmpty()) {
+    QTimer::singleShot(0, main, [this, main, commandLineSong] { Guarded(main, [&] { PlaySong(commandLineSong); }); });
+  }
+}
+
+// Plays one song handed in from outside; a name without a Shift-JIS form throws.
+void Program::PlaySong(const QString& path) { PlayRequestedSong(*singlePlay_, path); }
 
 void Program::RaiseMainWindow() {
   if (mainForm_->isMinimized()) mainForm_->showNormal();

@@ -29,6 +29,8 @@ class QtTimer;
 class SongStarter;
 class VolumeControl;
 class Transport;
+class MprisService;
+class TransportSinglePlay;
 
 class Program {
  public:
@@ -57,6 +59,8 @@ class Program {
   void Wire();
   void WireMainWindow();
   void WireVolume();
+  void WireDesktop(const QString& commandLineSong);
+  void PlaySong(const QString& path);
   void ExitWhenShownIfAsked();
   void RaiseMainWindow();
 
@@ -84,6 +88,9 @@ class Program {
   std::unique_ptr<TSelCnvDlg> selCnvDlg_;
   std::unique_ptr<SongStarter> starter_;
   std::unique_ptr<Transport> transport_;
+  std::unique_ptr<TransportSinglePlay> singlePlay_;
+  // Last, so that it goes first: it holds the windows' buttons.
+  std::unique_ptr<MprisService> mpris_;
 };
 
 }  // namespace lyran
