@@ -42,21 +42,12 @@ void EasyDamagedRunTest::initTestCase() {
   for (const char* tool : {"Xvfb", "xdotool", "xwininfo"}) {
     if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) QSKIP("needs Xvfb, xdotool and xwininfo");
   }
-  // Two servers started at once by parallel tests can race for one display number; the
-  // loser ends, and a new one is started until a server answers.
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    xvfb_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"});
-    QVERIFY(xvfb_.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(xvfb_.canReadLine() || xvfb_.waitForReadyRead(100), 10000);
-    display_ = QStringLiteral(":") + QString::fromLatin1(xvfb_.readLine()).trimmed();
-    QTest::qWait(200);
-    QProcess probe;
-    probe.start(QStringLiteral("xwininfo"), {"-root", "-display", display_});
-    if (xvfb_.state() == QProcess::Running && probe.waitForFinished(5000) && probe.exitCode() == 0) return;
-    xvfb_.kill();
-    xvfb_.waitForFinished(3000);
-  }
-  QFAIL("no X server could be started");
+  // -noreset: a server that resets when its last client leaves refuses the next one
+  // for a moment.
+  xvfb_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"});
+  QVERIFY(xvfb_.waitForStarted());
+  QTRY_VERIFY_WITH_TIMEOUT(xvfb_.canReadLine() || xvfb_.waitForReadyRead(100), 10000);
+  display_ = QStringLiteral(":") + QString::fromLatin1(xvfb_.readLine()).trimmed();
 }
 
 void EasyDamagedRunTest::cleanupTestCase() {
