@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
@@ -27,6 +28,8 @@
 #include "ui/qt_timer.h"
 #include "ui/sel_cnv_dlg.h"
 #include "ui/sel_dir_dlg.h"
+#include "ui/set_up_dlg.h"
+#include "ui/setup_mode_panel.h"
 #include "ui/view_dlg.h"
 #include "ui/vol_dlg.h"
 
@@ -110,6 +113,8 @@ void Program::CreateWindows(const std::string& programDir) {
   selDirDlg_ = std::make_unique<TSelDirDlg>(st_, mainForm_.get());
   directories_.target = selDirDlg_.get();
   selCnvDlg_ = std::make_unique<TSelCnvDlg>(st_, *selDirDlg_, mainForm_.get());
+  setUpDlg_ = std::make_unique<TSetUpDlg>(st_, *devices_.volume, *mainForm_, *selDirDlg_, openDialog_);
+  setUpDlg_->FormCreate();
 
   starter_ = std::make_unique<SongStarter>(*ctx_, *volume_, ShippedFilesDirectory());
   transport_ = std::make_unique<Transport>(*ctx_, *starter_);
@@ -136,6 +141,37 @@ void Program::Wire() {
   volDlg_->SetMainWindow(main);
   WireMainWindow();
   WireVolume();
+  WireSetupDialog();
+}
+
+// What the setup dialog changes in the other windows, and the main window's mode and
+// order switches, which the dialog's mode panel follows.
+void Program::WireSetupDialog() {
+  TMainForm* main = mainForm_.get();
+  TSetUpDlg* setup = setUpDlg_.get();
+  ConnectGuarded(main->SetUpBitBtn, &QAbstractButton::clicked, main, [setup] { setup->SetUpBitBtnClick(); });
+  ConnectGuarded(setup, &TSetUpDlg::fixedPlaceChanged, setup, [this, main] {
+    main->PlaceOnScreen(false);
+    volDlg_->PlaceBesideMainWindow();
+  });
+  ConnectGuarded(setup, &TSetUpDlg::stayOnTopChanged, setup, [main](bool onTop) { main->SetStayOnTop(onTop); });
+  ConnectGuarded(setup, &TSetUpDlg::mainHintsShown, setup, [main](bool shown) { main->SetShowHints(shown); });
+  ConnectGuarded(setup, &TSetUpDlg::volumeWindowCloseRequested, setup, [this] { volDlg_->CloseBitBtn->click(); });
+  ConnectGuarded(setup, &TSetUpDlg::stopRequested, setup, [main] { main->StopBitBtn->click(); });
+  ConnectGuarded(setup, &TSetUpDlg::otherHintsShown, setup, [this](bool shown) {
+    volDlg_->SetHintsShown(shown);
+    viewDlg_->SetHintsShown(shown);
+    artsDlg_->SetHintsShown(shown);
+    selCnvDlg_->SetHintsShown(shown);
+  });
+  ConnectGuarded(setup, &TSetUpDlg::listFontChanged, setup, [this] {
+    viewDlg_->ApplyListFont();
+    artsDlg_->ApplyListFont();
+  });
+  ConnectGuarded(main, &TMainForm::playModeSwitched, main,
+                 [setup](int mode) { setup->ModePanel->SelectPlayMode(mode); });
+  ConnectGuarded(main, &TMainForm::orderModeSwitched, main,
+                 [setup](int order) { setup->ModePanel->PutOrderDown(order); });
 }
 
 void Program::WireMainWindow() {
