@@ -20,19 +20,20 @@ namespace {
 constexpr std::uintmax_t kMaxSongBytes = 64u << 20;
 constexpr int kChannels = 16;
 
-std::string Quoted(const std::string& cp932Path) { return "\"" + Cp932ToUtf8(cp932Path) + "\""; }
+// The device's error for a song file: its name and why it cannot be opened.
+DeviceError SongFileError(const std::string& cp932Path, const std::string& reason) {
+  return DeviceError("ＭＩＤＩファイル「" + Cp932ToUtf8(cp932Path) + "」を開けません: " + reason);
+}
 
 std::string ReadSongFile(const std::string& cp932Path) {
   const std::filesystem::path path = FsPath(cp932Path);
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error) throw DeviceError("Cannot open the MIDI file " + Quoted(cp932Path) + ": " + error.message() + ".");
-  if (size > kMaxSongBytes) throw DeviceError("Cannot open the MIDI file " + Quoted(cp932Path) + ": it is far too large.");
+  if (error) throw SongFileError(cp932Path, SystemErrorText(error.value()));
+  if (size > kMaxSongBytes) throw SongFileError(cp932Path, "ＭＩＤＩファイルとしては大きすぎます");
   std::ifstream in(path, std::ios::binary);
   std::string bytes(size, '\0');
-  if (!in.read(bytes.data(), std::streamsize(size))) {
-    throw DeviceError("Cannot open the MIDI file " + Quoted(cp932Path) + ": it cannot be read.");
-  }
+  if (!in.read(bytes.data(), std::streamsize(size))) throw SongFileError(cp932Path, "読み込めません");
   return bytes;
 }
 
@@ -101,25 +102,25 @@ void FluidSequencer::MakeSink(const DeviceConfig& config) {
 
 void FluidSequencer::Open() {
   Close();
-  if (!synth_) throw DeviceError("The MIDI synthesizer could not be started.");
+  if (!synth_) throw DeviceError("ＭＩＤＩシンセサイザを起動できませんでした");
   TakeSoundFont();
-  std::string bytes = ReadSongFile(fileName_);
-  SmfFacts facts;
+  CleanSmf song;
   try {
-    facts = CheckStandardMidiFile(bytes);
-  } catch (const DeviceError& e) {
-    throw DeviceError("Cannot open the MIDI file " + Quoted(fileName_) + ": " + e.what() + ".");
+    song = ReadStandardMidiFile(ReadSongFile(fileName_));
+  } catch (const SmfUnplayable& e) {
+    throw SongFileError(fileName_, e.what());
   }
-  MapModeSetToGsReset(bytes);
+  // The player copies the clean file; it never sees the file as it lies on disk.
+  MapModeSetToGsReset(song.bytes);
   fluid_player_t* player = new_fluid_player(synth_);
-  if (!player || fluid_player_add_mem(player, bytes.data(), bytes.size()) != FLUID_OK) {
+  if (!player || fluid_player_add_mem(player, song.bytes.data(), song.bytes.size()) != FLUID_OK) {
     if (player) delete_fluid_player(player);
-    throw DeviceError("Cannot open the MIDI file " + Quoted(fileName_) + ": the synthesizer's player failed.");
+    throw SongFileError(fileName_, "シンセサイザのプレーヤが受け付けません");
   }
   fluid_player_set_tick_callback(player, &FluidSequencer::OnTick, this);
   player_ = player;
-  facts_ = facts;
-  lastTick_ = facts.lastTick;
+  facts_ = song.facts;
+  lastTick_ = song.facts.lastTick;
   lastTickReached_ = false;
   endSeen_ = false;
   tick_ = 0;
@@ -201,7 +202,7 @@ void FluidSequencer::TakeSoundFont() {
       if (*alive) DeliverOutcome(outcome);
     });
   }
-  if (fluid_synth_sfcount(synth_) == 0) throw DeviceError(error.empty() ? "No SoundFont is loaded." : error);
+  if (fluid_synth_sfcount(synth_) == 0) throw DeviceError(error.empty() ? "SoundFont が読み込まれていません。" : error);
 }
 
 SoundFontFacts FluidSequencer::CurrentSoundFont() {
@@ -218,7 +219,7 @@ std::optional<std::string> FluidSequencer::NextSoundFont() const {
 }
 
 void FluidSequencer::SwitchSoundFont(const std::string& cp932Path) {
-  if (!synth_) throw DeviceError("The MIDI synthesizer could not be started.");
+  if (!synth_) throw DeviceError("ＭＩＤＩシンセサイザを起動できませんでした");
   const std::string path = FsPath(cp932Path).string();
   if (std::string problem = SoundFontFileProblem(path); !problem.empty()) throw DeviceError(problem);
   switch_->Load(path);

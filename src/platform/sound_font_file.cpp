@@ -18,25 +18,25 @@ uint32_t Le32(const char* p) {
 }  // namespace
 
 std::string SoundFontFileProblem(const std::string& utf8Path) {
-  const std::string named = "\"" + utf8Path + "\"";
+  const std::string named = "「" + utf8Path + "」";
   std::error_code error;
   const auto status = std::filesystem::status(utf8Path, error);
-  if (error || !std::filesystem::exists(status)) return "The SoundFont " + named + " does not exist.";
-  if (std::filesystem::is_directory(status)) return named + " is a folder, not a SoundFont file.";
-  if (!std::filesystem::is_regular_file(status)) return named + " is not a SoundFont file.";
+  if (error || !std::filesystem::exists(status)) return "SoundFont" + named + "がありません。";
+  if (std::filesystem::is_directory(status)) return named + "はフォルダです。SoundFont ファイルではありません。";
+  if (!std::filesystem::is_regular_file(status)) return named + "は SoundFont ファイルではありません。";
   std::ifstream in(utf8Path, std::ios::binary);
-  if (!in) return "The SoundFont " + named + " cannot be read: " + std::strerror(errno) + ".";
+  if (!in) return "SoundFont" + named + "を読めません（" + std::strerror(errno) + "）。";
   const std::uintmax_t size = std::filesystem::file_size(utf8Path, error);
-  if (error || size == 0) return "The SoundFont " + named + " is empty.";
+  if (error || size == 0) return "SoundFont" + named + "は空です。";
   char head[12] = {};
   in.read(head, sizeof head);
   if (in.gcount() < std::streamsize(sizeof head) || std::memcmp(head, "RIFF", 4) != 0 ||
       std::memcmp(head + 8, "sfbk", 4) != 0) {
-    if (std::memcmp(head, "MThd", 4) == 0) return named + " is a MIDI file, not a SoundFont.";
-    return named + " is not a SoundFont (.sf2 or .sf3).";
+    if (std::memcmp(head, "MThd", 4) == 0) return named + "は MIDI ファイルです。SoundFont ではありません。";
+    return named + "は SoundFont (.sf2, .sf3) ではありません。";
   }
   // The RIFF header says how long the whole form is: a shorter file was cut off.
-  if (std::uintmax_t(Le32(head + 4)) + 8 > size) return "The SoundFont " + named + " is incomplete (cut off).";
+  if (std::uintmax_t(Le32(head + 4)) + 8 > size) return "SoundFont" + named + "は途中で切れています。";
   return "";
 }
 

@@ -13,7 +13,7 @@
 namespace lyran {
 
 // Empty when the file at `utf8Path` looks like a whole SoundFont, else the reason
-// (UTF-8, naming the file).
+// (Japanese, UTF-8, naming the file).
 std::string SoundFontFileProblem(const std::string& utf8Path);
 
 // The facts of `sfont`, loaded from `utf8Path`. Counting walks the SoundFont's presets,

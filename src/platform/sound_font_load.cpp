@@ -6,7 +6,8 @@ namespace lyran {
 namespace {
 
 const char kHowToFix[] =
-    " Choose a General MIDI SoundFont on the setup dialog's \"音源\" page, or set LYRAN95_SOUNDFONT to one.";
+    "\n設定ダイアログの「音源」ページで General MIDI の SoundFont を選ぶか、環境変数 LYRAN95_SOUNDFONT "
+    "に SoundFont (.sf2) ファイルを指定してください。";
 
 }  // namespace
 
@@ -25,11 +26,11 @@ const std::string& SoundFontLoad::Wait() {
 
 void SoundFontLoad::Load(fluid_synth_t* synth) {
   if (path_.empty()) {
-    error_ = std::string("No General MIDI SoundFont was found in /usr/share/sounds/sf2/.") + kHowToFix;
+    error_ = std::string("/usr/share/sounds/sf2/ に General MIDI の SoundFont が見つかりません。") + kHowToFix;
   } else if (std::string problem = SoundFontFileProblem(path_); !problem.empty()) {
     error_ = problem + kHowToFix;
   } else if (const int id = fluid_synth_sfload(synth, path_.c_str(), 1); id == FLUID_FAILED) {
-    error_ = "The SoundFont \"" + path_ + "\" cannot be loaded: it is damaged or not a SoundFont." + kHowToFix;
+    error_ = "SoundFont「" + path_ + "」を読み込めません（壊れているか SoundFont ではありません）。" + kHowToFix;
   } else {
     facts_ = FactsOf(fluid_synth_get_sfont_by_id(synth, id), path_);
   }

@@ -150,7 +150,7 @@ fluid_sfont_t* SoundFontSwitch::LoadOne(const std::string& path, std::string& er
   const int id = loader_ ? fluid_synth_sfload(loader_, path.c_str(), 0) : FLUID_FAILED;
   fluid_sfont_t* sfont = id == FLUID_FAILED ? nullptr : fluid_synth_get_sfont_by_id(loader_, id);
   if (!sfont) {
-    error = "The SoundFont \"" + path + "\" cannot be loaded: it is damaged or not a SoundFont.";
+    error = "SoundFont「" + path + "」を読み込めません（壊れているか SoundFont ではありません）。";
     return nullptr;
   }
   fluid_synth_remove_sfont(loader_, sfont);

@@ -202,8 +202,12 @@ void SoundSourcePageTest::aFileThatIsNoSoundFontIsRefused() {
     QString file;
     QString says;
   } rows[] = {
-      {"song.sf2", "MIDI"},     {"empty.sf2", "empty"},          {"cut.sf2", "cut off"},
-      {"folder.sf2", "folder"}, {"gone.sf2", "does not exist"}, {"scrambled.sf2", "damaged"},
+      {"song.sf2", "MIDI"},
+      {"empty.sf2", QStringLiteral("空です")},
+      {"cut.sf2", QStringLiteral("途中で切れています")},
+      {"folder.sf2", QStringLiteral("フォルダです")},
+      {"gone.sf2", QStringLiteral("ありません")},
+      {"scrambled.sf2", QStringLiteral("壊れている")},
       {QStringLiteral("音色\u00e9.sf2"), "Shift-JIS"},
   };
   Page p;
