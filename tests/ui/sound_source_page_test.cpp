@@ -216,8 +216,10 @@ void SoundSourcePageTest::aFileThatIsNoSoundFontIsRefused() {
     test::MessageBoxAnswerer boxes;
     p.dlg->SoundPage->ChooseSoundFont(path);
     QTRY_COMPARE(boxes.texts.size(), 1);
-    QVERIFY2(boxes.texts[0].contains(row.says) && boxes.texts[0].contains(path), qPrintable(boxes.texts[0]));
-    QVERIFY(boxes.texts[0].contains(QStringLiteral("音源は元のままです")));
+    QString text = boxes.texts[0];
+    text.remove(QChar(0x200B));  // the box lets long paths break after each "/"
+    QVERIFY2(text.contains(row.says) && text.contains(path), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("音源は元のままです")));
     QCOMPARE(p.w.st.settings.SNDFONT, std::string());
     QCOMPARE(p.Shown(), kTim);
     QVERIFY(p.Get<QLabel>("SwitchPanel")->text().isEmpty());
