@@ -213,13 +213,14 @@ void SoundSourcePage::ShowSoundFont() {
                                 .arg(QString::fromStdString(facts.name), SizeText(facts.bytes))
                                 .arg(facts.presets));
   }
-  // The list marks the SoundFont in use; marking it runs no choice.
+  const std::optional<std::string> next = source_.NextSoundFont();
+  // The list marks the SoundFont chosen, or else the one in use; marking runs no choice.
+  const QString marked = next ? ToQt(*next) : SoundFontEdit->text();
   InstalledListBox->setCurrentItem(nullptr);
   for (int i = 0; i < InstalledListBox->count(); ++i) {
     QListWidgetItem* item = InstalledListBox->item(i);
-    if (item->data(Qt::UserRole).toString() == SoundFontEdit->text()) InstalledListBox->setCurrentItem(item);
+    if (item->data(Qt::UserRole).toString() == marked) InstalledListBox->setCurrentItem(item);
   }
-  const std::optional<std::string> next = source_.NextSoundFont();
   SwitchPanel->setText(next ? QStringLiteral("次の曲から切り替わります: %1").arg(QFileInfo(ToQt(*next)).fileName()) : QString());
 }
 

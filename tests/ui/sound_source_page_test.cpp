@@ -111,6 +111,7 @@ class SoundSourcePageTest : public QObject {
   void installedListHoldsEachSoundFontOnce();
   void aChoiceIsTakenSavedAndReadBack();
   void theFileDialogChoosesToo();
+  void aChoiceWhileASongPlaysWaitsForTheNextSong();
   void aFileThatIsNoSoundFontIsRefused();
 };
 
@@ -185,6 +186,29 @@ void SoundSourcePageTest::theFileDialogChoosesToo() {
   QCOMPARE(title, QStringLiteral("SoundFontを選択してください"));
   QTRY_COMPARE(p.Shown(), kFluid);
   QCOMPARE(p.w.st.settings.SNDFONT, kFluid.toStdString());
+}
+
+void SoundSourcePageTest::aChoiceWhileASongPlaysWaitsForTheNextSong() {
+  Page p;
+  QTemporaryDir dir;
+  const QByteArray song("MThd\0\0\0\x06\0\0\0\x01\x01\xE0MTrk\0\0\0\x0D\0\x90\x3C\x64\x83\x60\x80\x3C\0\0\xFF\x2F\0",
+                        35);
+  WriteFile(dir.filePath("song.mid"), song);
+  p.device.SetFileName(dir.filePath("song.mid").toStdString());
+  p.device.Open();
+  p.device.Play();
+  p.Click(p.Installed(kFluid));
+  QTRY_COMPARE(p.w.st.settings.SNDFONT, kFluid.toStdString());
+  QCOMPARE(p.Shown(), kTim);
+  QCOMPARE(p.Get<QLabel>("SwitchPanel")->text(), QStringLiteral("次の曲から切り替わります: FluidR3_GM.sf2"));
+  if (const QByteArray shot = qgetenv("LYRAN95_SCREENSHOT_WAITING"); !shot.isEmpty()) {
+    p.dlg->grab().save(QString::fromLocal8Bit(shot));
+  }
+  p.device.Close();
+  p.device.Open();  // the next song
+  QTRY_COMPARE(p.Shown(), kFluid);
+  QVERIFY(p.Get<QLabel>("SwitchPanel")->text().isEmpty());
+  p.device.Close();
 }
 
 void SoundSourcePageTest::aFileThatIsNoSoundFontIsRefused() {
