@@ -37,7 +37,7 @@ void ReadAudioBuffer(const std::string& text, DeviceConfig& config) {
   if (ok && sizeEnd != end) ok = ReadNumber(sizeEnd + 1, end, kMinPeriods, kMaxPeriods, count);
   if (!ok) {
     config.bufferError = "LYRAN95_AUDIO_BUFFER の値「" + text +
-                         "」は使えません。周期のフレーム数（64〜8192）と周期の数（2〜64）を 2048x4 のように指定してください。";
+                         "」は使えません。周期のフレーム数（64〜8192）と周期の数（2〜64）を 4096x2 のように指定してください。";
     return;
   }
   config.periodSize = size;

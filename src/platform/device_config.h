@@ -16,11 +16,12 @@ struct DeviceConfig {
   };
 
   // A background-music player's buffers, not an instrument's: with PulseAudio (and
-  // PipeWire's PulseAudio server) one period is the whole latency the server keeps, 46 ms
-  // here; ALSA keeps all four periods, 186 ms. Neither underruns on a busy desktop, and
-  // the driver wakes 21 times a second instead of 690.
-  static constexpr int kPeriodSize = 2048;
-  static constexpr int kPeriods = 4;
+  // PipeWire's PulseAudio server) one period is all the server keeps ahead, 93 ms; ALSA
+  // keeps both periods, 186 ms. With every core busy neither runs dry (46 ms periods
+  // still did through PulseAudio), Pause and Stop take effect within that time, and the
+  // driver wakes 11 times a second instead of 690.
+  static constexpr int kPeriodSize = 4096;
+  static constexpr int kPeriods = 2;
 
   std::string soundFont;     // UTF-8 path; empty: the first Debian GM SoundFont found
   Output output = Output::Driver;
@@ -28,7 +29,7 @@ struct DeviceConfig {
   std::string audioFile;     // UTF-8 path of the WAV file for Output::WavFile
   int periodSize = kPeriodSize;   // frames of one driver period
   int periods = kPeriods;         // periods of the driver's buffer
-  std::string bufferError;   // why LYRAN95_AUDIO_BUFFER cannot be used; the driver fails to start
+  std::string bufferError;   // why LYRAN95_AUDIO_BUFFER cannot be used; the driver then fails to start
 
   static DeviceConfig FromEnvironment();
 };

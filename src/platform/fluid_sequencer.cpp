@@ -30,8 +30,10 @@ constexpr double kMaxTailSeconds = 3.0;
 // Silence the output sends beyond its own buffer before it closes.
 constexpr int kCloseMarginFrames = 2048;
 // How long the audio thread may wait, after a song's end, for the next file to start:
-// never more than a third of what the output holds then, so it cannot run dry.
-constexpr std::chrono::microseconds kMaxHandoverWait{15000};
+// with a server, never more than half of the one period it still holds then, so that it
+// cannot run dry; the WAV writer cannot run dry at all.
+constexpr std::chrono::microseconds kMaxHandoverWait{25000};
+constexpr std::chrono::microseconds kWavHandoverWait{100000};
 
 std::string Quoted(const std::string& cp932Path) { return "\"" + Cp932ToUtf8(cp932Path) + "\""; }
 
@@ -102,15 +104,15 @@ void FluidSequencer::MakeSink(const DeviceConfig& config) {
       // others (PulseAudio, ALSA, OSS; ALSA when none is named) write from a thread of
       // their own while the server still holds at least one period.
       const bool mayWait = config.audioDriver != "jack" && config.audioDriver != "sdl2";
-      const auto third = std::chrono::microseconds(int64_t(config.periodSize) * 1000000 / (3 * sampleRate_));
-      if (mayWait) handoverWait_ = std::min(kMaxHandoverWait, third);
+      const auto half = std::chrono::microseconds(int64_t(config.periodSize) * 1000000 / (2 * sampleRate_));
+      if (mayWait) handoverWait_ = std::min(kMaxHandoverWait, half);
       break;
     }
     case DeviceConfig::Output::WavFile:
       // Our own writer: 2.3.1's new_fluid_audio_driver2 returns NULL for its file driver.
       sink_ = std::make_unique<WavFileSink>(config.audioFile, sampleRate_, source);
       bufferFrames_ = WavFileSink::kBlockFrames;
-      handoverWait_ = kMaxHandoverWait;
+      handoverWait_ = kWavHandoverWait;
       break;
     case DeviceConfig::Output::Pull: {
       auto pull = std::make_unique<PullSink>(source);

@@ -72,9 +72,10 @@ class ToneRun {
   QProcess program_;
 };
 
-// The three songs as pitch runs, in list order, each as long as the song, with no more
-// than the reset signal's wait between them; empty when so, else what is wrong.
-inline QString CheckToneRuns(const WavData& data, std::vector<PitchRun>& runs) {
+// The three songs as pitch runs, in list order, each as long as the song and unbroken
+// (no 10 ms inside it far below its level, as an output that runs dry leaves), with no
+// more than `maxSilence` seconds between them; empty when so, else what is wrong.
+inline QString CheckToneRuns(const WavData& data, std::vector<PitchRun>& runs, double maxSilence = 0.15) {
   if (!data.valid) return "no sound was recorded";
   runs = PitchRuns(data, {ToneFrequency(kToneKeys[0]), ToneFrequency(kToneKeys[1]), ToneFrequency(kToneKeys[2])}, 0.003);
   if (runs.size() != 3) {
@@ -86,7 +87,16 @@ inline QString CheckToneRuns(const WavData& data, std::vector<PitchRun>& runs) {
     if (std::abs(runs[i].frequency - ToneFrequency(kToneKeys[i])) > 1.0) return QString("song %1 is not in list order").arg(i + 1);
     const double length = runs[i].span.end - runs[i].span.begin;
     if (length < kToneSeconds - 0.2 || length > kToneSeconds + 0.3) return QString("song %1 lasts %2 s").arg(i + 1).arg(length);
-    if (i > 0 && runs[i].span.begin - runs[i - 1].span.end > 0.15) {
+    const std::size_t window = std::size_t(data.rate / 100);
+    for (std::size_t at = std::size_t((runs[i].span.begin + 0.05) * data.rate);
+         at + window < std::size_t((runs[i].span.end - 0.1) * data.rate); at += window) {
+      double energy = 0;
+      for (std::size_t k = at; k < at + window; ++k) energy += double(data.mono[k]) * data.mono[k];
+      if (std::sqrt(energy / double(window)) < runs[i].rms / 4) {
+        return QString("song %1 breaks off at %2 s").arg(i + 1).arg(double(at) / data.rate);
+      }
+    }
+    if (i > 0 && runs[i].span.begin - runs[i - 1].span.end > maxSilence) {
       return QString("%1 s of silence before song %2").arg(runs[i].span.begin - runs[i - 1].span.end).arg(i + 1);
     }
   }
