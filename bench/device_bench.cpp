@@ -1,7 +1,8 @@
 // Figures of the embedded device, each against a baseline measured in the same run:
-//   render  CPU time per rendered frame, the device's pulled output against FluidSynth
-//           rendering the same file with the same SoundFont and settings by itself
-//           (its own fast file renderer);
+//   render  CPU time per rendered frame, the device's pulled output against FluidSynth's
+//           synth alone rendering the same file through its own player with the same
+//           SoundFont and settings (fluid_synth_write_float in a loop, into memory),
+//           both in blocks of the driver's period;
 //   idle    the process's CPU over 20 s with nothing open and with a song paused;
 //   change  from a song's last event to the next file's first rendered sample.
 // Usage: device_bench [song.mid] [soundfont.sf2] [idle seconds]
@@ -28,7 +29,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kBlock = 64;  // FluidSynth's own period size, for both renderers
+constexpr int kBlock = DeviceConfig::kPeriodSize;  // what the audio driver asks for at a time
 
 double ThreadCpuSeconds() {
   timespec t{};
@@ -98,36 +99,6 @@ Rate DeviceRender(const std::string& song, const std::string& soundFont) {
   return rate;
 }
 
-Rate FluidSynthRender(const std::string& song, const std::string& soundFont, const std::string& out) {
-  fluid_settings_t* settings = new_fluid_settings();
-  fluid_settings_setint(settings, "player.reset-synth", 0);
-  fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
-  fluid_settings_setstr(settings, "audio.file.name", out.c_str());
-  fluid_settings_setint(settings, "audio.period-size", kBlock);
-  fluid_synth_t* synth = new_fluid_synth(settings);
-  fluid_synth_sfload(synth, soundFont.c_str(), 1);
-  fluid_player_t* player = new_fluid_player(synth);
-  fluid_player_add(player, song.c_str());
-  fluid_file_renderer_t* renderer = new_fluid_file_renderer(synth);
-  fluid_player_play(player);
-  Rate rate;
-  const double start = ThreadCpuSeconds();
-  // Stops where the device stops, at the song's last event, not after the player's tail.
-  int lastTick = -1;
-  while (fluid_player_get_status(player) == FLUID_PLAYER_PLAYING) {
-    if (fluid_file_renderer_process_block(renderer) != FLUID_OK) break;
-    rate.frames += kBlock;
-    if (lastTick < 0) lastTick = fluid_player_get_total_ticks(player);
-    if (lastTick > 0 && fluid_player_get_current_tick(player) >= lastTick) break;
-  }
-  rate.cpu = ThreadCpuSeconds() - start;
-  delete_fluid_file_renderer(renderer);
-  delete_fluid_player(player);
-  delete_fluid_synth(synth);
-  delete_fluid_settings(settings);
-  return rate;
-}
-
 // The synth and its player alone, into memory: what the device adds on top of them.
 Rate SynthRender(const std::string& song, const std::string& soundFont) {
   fluid_settings_t* settings = new_fluid_settings();
@@ -156,21 +127,16 @@ Rate SynthRender(const std::string& song, const std::string& soundFont) {
 }
 
 void RenderFigure(const std::string& song, const std::string& soundFont) {
-  const std::string out = (std::filesystem::temp_directory_path() / "lyran-bench-fluidsynth.wav").string();
-  Rate best{1e9, 1}, baseline{1e9, 1}, synthOnly{1e9, 1};
+  Rate best{1e9, 1}, synthOnly{1e9, 1};
   for (int round = 0; round < 3; ++round) {
     Rate d = DeviceRender(song, soundFont);
-    Rate f = FluidSynthRender(song, soundFont, out);
     Rate s = SynthRender(song, soundFont);
     if (d.PerFrame() < best.PerFrame()) best = d;
-    if (f.PerFrame() < baseline.PerFrame()) baseline = f;
     if (s.PerFrame() < synthOnly.PerFrame()) synthOnly = s;
   }
-  std::filesystem::remove(out);
-  std::printf("render: device %.3f s CPU for %.1f s of audio; FluidSynth alone %.3f s for %.1f s; ratio %.3f\n",
-              best.cpu, best.frames / 44100.0, baseline.cpu, baseline.frames / 44100.0,
-              best.PerFrame() / baseline.PerFrame());
-  std::printf("render: against the synth alone into memory (%.3f s): ratio %.3f\n", synthOnly.cpu,
+  std::printf("render: device %.3f s CPU for %.1f s of audio; FluidSynth's synth alone %.3f s for %.1f s; ratio %.3f"
+              " (best of 3 each)\n",
+              best.cpu, best.frames / 44100.0, synthOnly.cpu, synthOnly.frames / 44100.0,
               best.PerFrame() / synthOnly.PerFrame());
 }
 
