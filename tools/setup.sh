@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils
   pulseaudio pulseaudio-utils
+  dbus playerctl desktop-file-utils
   planetblupi-music-midi
 )
 

@@ -1,12 +1,17 @@
 #include "app/program.h"
 
+#include <QAbstractButton>
+#include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 #include <cstdio>
 
-#include <QAbstractButton>
-
+#include "convert/transport_single_play.h"
 #include "core/cp932.h"
+#include "desktop/desktop_identity.h"
+#include "desktop/mpris_service.h"
+#include "desktop/song_request.h"
 #include "platform/fluid_sequencer.h"
 #include "platform/single_instance.h"
 #include "platform/start_environment.h"
@@ -23,6 +28,8 @@
 #include "ui/qt_timer.h"
 #include "ui/sel_cnv_dlg.h"
 #include "ui/sel_dir_dlg.h"
+#include "ui/set_up_dlg.h"
+#include "ui/setup_mode_panel.h"
 #include "ui/view_dlg.h"
 #include "ui/vol_dlg.h"
 
@@ -55,14 +62,10 @@ Program::Program(QApplication& app) : app_(app) {}
 
 Program::~Program() = default;
 
-template <typename Fn>
-void Program::Handle(Fn&& fn) {
-  Guarded(mainForm_.get(), std::forward<Fn>(fn));
-}
-
 int Program::Run() {
+  const QString song = CommandLineSong();
   instance_ = std::make_unique<SingleInstance>();
-  if (!instance_->BecomeFirstCopy()) return 0;
+  if (!instance_->BecomeFirstCopy(song)) return 0;
   // The title that the task list shows; windows keep their own captions.
   QCoreApplication::setApplicationName(QStringLiteral("LYRAN95"));
   // Only the main window's closing ends the program, not the last visible window's.
@@ -71,11 +74,12 @@ int Program::Run() {
   const std::string programDir = ProgramDirectory();
   devices_ = MakeDevices(programDir);
   // OpenTimer is created enabled with interval 0, IntroTimer disabled.
-  openTimer_ = std::make_unique<QtTimer>([this] { Handle([&] { transport_->OpenTimerTimer(); }); });
-  introTimer_ = std::make_unique<QtTimer>([this] { Handle([&] { transport_->IntroTimerTimer(); }); });
+  openTimer_ = std::make_unique<QtTimer>();
+  introTimer_ = std::make_unique<QtTimer>();
   openTimer_->SetEnabled(true);
   CreateWindows(programDir);
   Wire();
+  WireDesktop(song);
   ExitWhenShownIfAsked();
   mainForm_->show();
   app_.exec();
@@ -104,63 +108,131 @@ void Program::CreateWindows(const std::string& programDir) {
                                                        artists_, artistLists_, *openTimer_, *introTimer_});
   artsDlg_ = std::make_unique<TArtsDlg>(*ctx_, mainForm_.get());
   artists_.target = artsDlg_.get();
-  volDlg_ = std::make_unique<TVolDlg>(*ctx_);
+  volume_ = std::make_unique<VolumeControl>(*ctx_);
+  volDlg_ = std::make_unique<TVolDlg>(st_, *volume_);
   selDirDlg_ = std::make_unique<TSelDirDlg>(st_, mainForm_.get());
   directories_.target = selDirDlg_.get();
   selCnvDlg_ = std::make_unique<TSelCnvDlg>(st_, *selDirDlg_, mainForm_.get());
+  setUpDlg_ = std::make_unique<TSetUpDlg>(st_, *devices_.volume, *mainForm_, *selDirDlg_, openDialog_);
+  setUpDlg_->FormCreate();
 
-  std::string exeDir = Utf8ToCp932(QCoreApplication::applicationDirPath().toStdString() + "/").value_or("");
-  starter_ = std::make_unique<SongStarter>(
-      *ctx_,
-      SongVolumeHooks{[this](const std::string& v) { volDlg_->Control().ApplySongVolume(v); },
-                      [this] { volDlg_->Control().RestoreReferenceVolume(); }},
-      exeDir);
+  starter_ = std::make_unique<SongStarter>(*ctx_, *volume_, ShippedFilesDirectory());
   transport_ = std::make_unique<Transport>(*ctx_, *starter_);
 }
 
+// Every connection between windows, devices and the player. Handlers run inside the
+// guard of the main window, whose error box shows what they throw; the ways the program
+// ends are plain connections.
 void Program::Wire() {
   QObject::connect(mainForm_.get(), &TMainForm::closed, &app_, &QCoreApplication::quit, Qt::QueuedConnection);
   QObject::connect(signals_.get(), &TerminationSignals::terminationRequested, &app_, &QCoreApplication::quit);
   QObject::connect(instance_.get(), &SingleInstance::activationRequested, mainForm_.get(),
                    [this] { RaiseMainWindow(); });
-  devices_.sequencer->SetNoticeHandler([this] { Handle([&] { transport_->MediaPlayer1Notify(); }); });
-  mainForm_->SetShowPlayListWindow([this] { transport_->ShowPlayListWindow(); });
-  viewDlg_->SetMainButtons(mainForm_->Button("BackBitBtn"), mainForm_->Button("NextBitBtn"));
-  volDlg_->SetMainWindow(mainForm_.get());
-  WireMainButtons();
-  WireVolumePictures();
+  TMainForm* main = mainForm_.get();
+  devices_.sequencer->SetNoticeHandler([this, main] {
+    Guarded(main, [&] { transport_->MediaPlayer1Notify(); });
+    if (mpris_) mpris_->ScheduleRefresh();
+  });
+  ConnectGuarded(openTimer_.get(), &QtTimer::expired, main, [this] { transport_->OpenTimerTimer(); });
+  ConnectGuarded(introTimer_.get(), &QtTimer::expired, main, [this] { transport_->IntroTimerTimer(); });
+  // The play list window's steps fire the main window's own buttons.
+  ConnectGuarded(viewDlg_.get(), &TViewDlg::backRequested, main, [main] { main->BackBitBtn->click(); });
+  ConnectGuarded(viewDlg_.get(), &TViewDlg::nextRequested, main, [main] { main->NextBitBtn->click(); });
+  volDlg_->SetMainWindow(main);
+  WireMainWindow();
+  WireVolume();
+  WireSetupDialog();
 }
 
-void Program::WireMainButtons() {
-  const std::pair<const char*, void (Transport::*)()> buttons[] = {
-      {"PlayBitBtn", &Transport::PlayBitBtnClick}, {"PauseBitBtn", &Transport::PauseBitBtnClick},
-      {"StopBitBtn", &Transport::StopBitBtnClick}, {"BackBitBtn", &Transport::BackBitBtnClick},
-      {"NextBitBtn", &Transport::NextBitBtnClick},
+// What the setup dialog changes in the other windows, and the main window's mode and
+// order switches, which the dialog's mode panel follows.
+void Program::WireSetupDialog() {
+  TMainForm* main = mainForm_.get();
+  TSetUpDlg* setup = setUpDlg_.get();
+  ConnectGuarded(main->SetUpBitBtn, &QAbstractButton::clicked, main, [setup] { setup->SetUpBitBtnClick(); });
+  ConnectGuarded(setup, &TSetUpDlg::fixedPlaceChanged, setup, [this, main] {
+    main->PlaceOnScreen(false);
+    volDlg_->PlaceBesideMainWindow();
+  });
+  ConnectGuarded(setup, &TSetUpDlg::stayOnTopChanged, setup, [main](bool onTop) { main->SetStayOnTop(onTop); });
+  ConnectGuarded(setup, &TSetUpDlg::mainHintsShown, setup, [main](bool shown) { main->SetShowHints(shown); });
+  ConnectGuarded(setup, &TSetUpDlg::volumeWindowCloseRequested, setup, [this] { volDlg_->CloseBitBtn->click(); });
+  ConnectGuarded(setup, &TSetUpDlg::stopRequested, setup, [main] { main->StopBitBtn->click(); });
+  ConnectGuarded(setup, &TSetUpDlg::otherHintsShown, setup, [this](bool shown) {
+    volDlg_->SetHintsShown(shown);
+    viewDlg_->SetHintsShown(shown);
+    artsDlg_->SetHintsShown(shown);
+    selCnvDlg_->SetHintsShown(shown);
+  });
+  ConnectGuarded(setup, &TSetUpDlg::listFontChanged, setup, [this] {
+    viewDlg_->ApplyListFont();
+    artsDlg_->ApplyListFont();
+  });
+  ConnectGuarded(main, &TMainForm::playModeSwitched, main,
+                 [setup](int mode) { setup->ModePanel->SelectPlayMode(mode); });
+  ConnectGuarded(main, &TMainForm::orderModeSwitched, main,
+                 [setup](int order) { setup->ModePanel->PutOrderDown(order); });
+}
+
+void Program::WireMainWindow() {
+  TMainForm* main = mainForm_.get();
+  const std::pair<PictureButton*, void (Transport::*)()> buttons[] = {
+      {main->PlayBitBtn, &Transport::PlayBitBtnClick}, {main->PauseBitBtn, &Transport::PauseBitBtnClick},
+      {main->StopBitBtn, &Transport::StopBitBtnClick}, {main->BackBitBtn, &Transport::BackBitBtnClick},
+      {main->NextBitBtn, &Transport::NextBitBtnClick},
   };
-  for (const auto& [name, handler] : buttons) {
-    QObject::connect(mainForm_->Button(name), &QAbstractButton::clicked, mainForm_.get(),
-                     [this, handler = handler] { Handle([&] { (transport_.get()->*handler)(); }); });
+  for (const auto& [button, handler] : buttons) {
+    ConnectGuarded(button, &QAbstractButton::clicked, main,
+                   [this, handler = handler] { (transport_.get()->*handler)(); });
   }
+  ConnectGuarded(main, &TMainForm::playListWindowRequested, main, [this] { transport_->ShowPlayListWindow(); });
 }
 
 // The bar's five volume pictures: the volume window, the reference steps, and the
 // window's temporary steps, which are clicked whether the window is shown or not.
-void Program::WireVolumePictures() {
-  auto onClick = [this](const char* picture, std::function<void()> action) {
-    QObject::connect(ControlEvents::Of(mainForm_->Picture(picture)), &ControlEvents::clicked, mainForm_.get(),
-                     [this, action] { Handle(action); });
+void Program::WireVolume() {
+  TMainForm* main = mainForm_.get();
+  auto onClick = [main](PictureBox* picture, auto action) {
+    ConnectGuarded(ControlEvents::Of(picture), &ControlEvents::clicked, main, action);
   };
-  auto clickVolumeButton = [this](const char* name) {
-    return [this, name] {
-      if (auto* button = volDlg_->findChild<QAbstractButton*>(QString::fromLatin1(name))) button->click();
-    };
-  };
-  onClick("VolImage", [this] { volDlg_->Control().OpenVolumeDialog(); });
-  onClick("RefDownImage", [this] { volDlg_->Control().ReferenceLevelDown(); });
-  onClick("DownImage", clickVolumeButton("VolDownSpeedButton"));
-  onClick("UpImage", clickVolumeButton("VolUpSpeedButton"));
-  onClick("RefUpImage", [this] { volDlg_->Control().ReferenceLevelUp(); });
+  onClick(main->VolImage, [this] { volume_->OpenVolumeDialog(); });
+  onClick(main->RefDownImage, [this] { volume_->ReferenceLevelDown(); });
+  onClick(main->DownImage, [this] { volDlg_->VolDownSpeedButton->click(); });
+  onClick(main->UpImage, [this] { volDlg_->VolUpSpeedButton->click(); });
+  onClick(main->RefUpImage, [this] { volume_->ReferenceLevelUp(); });
 }
+
+// The desktop's side: the menu entry's name and icon, songs handed in by the command
+// line, a second start or the desktop's player controls, and those controls, which
+// click the bar's buttons and follow what the bar shows.
+void Program::WireDesktop(const QString& commandLineSong) {
+  ApplyDesktopIdentity(app_);
+  TMainForm* main = mainForm_.get();
+  MprisControls controls{main->PlayBitBtn, main->PauseBitBtn, main->StopBitBtn,
+                         main->BackBitBtn, main->NextBitBtn,  main->PowBitBtn,
+                         volDlg_->VolDownSpeedButton, volDlg_->VolUpSpeedButton};
+  FluidSequencer* sequencer = devices_.sequencer.get();
+  auto songSeconds = [sequencer]() -> std::optional<double> {
+    if (sequencer->Mode() == DeviceMode::NotOpen) return std::nullopt;
+    return sequencer->OpenFile().lastEventSeconds;
+  };
+  mpris_ = std::make_unique<MprisService>(st_, *sequencer, *main, controls, songSeconds);
+  singlePlay_ = std::make_unique<TransportSinglePlay>(st_, *transport_, *starter_);
+  ConnectGuarded(mpris_.get(), &MprisService::raiseRequested, main, [this] { RaiseMainWindow(); });
+  auto playSong = [this](const QString& path) { PlaySong(path); };
+  ConnectGuarded(mpris_.get(), &MprisService::playRequested, main, playSong);
+  ConnectGuarded(instance_.get(), &SingleInstance::playRequested, main, playSong);
+  QObject::connect(main, &TMainForm::playerShown, mpris_.get(), &MprisService::ScheduleRefresh);
+  QObject::connect(volDlg_.get(), &TVolDlg::actualLevelMarked, mpris_.get(), &MprisService::ScheduleRefresh);
+  // On the bus once the bar is up: the name's round trip does not delay the first paint.
+  QTimer::singleShot(0, mpris_.get(), [this] { mpris_->Register(); });
+  if (!commandLineSong.isEmpty()) {
+    QTimer::singleShot(0, main, [this, main, commandLineSong] { Guarded(main, [&] { PlaySong(commandLineSong); }); });
+  }
+}
+
+// Plays one song handed in from outside; a name without a Shift-JIS form throws.
+void Program::PlaySong(const QString& path) { PlayRequestedSong(*singlePlay_, path); }
 
 void Program::RaiseMainWindow() {
   if (mainForm_->isMinimized()) mainForm_->showNormal();

@@ -7,6 +7,7 @@
 
 #include "player/player_context.h"
 #include "player/ports.h"
+#include "ui/hint_set.h"
 
 class QLabel;
 class QListWidget;
@@ -21,7 +22,12 @@ class TArtsDlg : public QDialog, public ArtistChooser {
 
   // ArtistChooser: shows the lists as song selection filled them, modally.
   void ShowArtistDialog() override;
+  // Hints by USEHNT2 and the lists' font by USEFONT and FONTSIZ, at creation and
+  // whenever the setup dialog changes them.
+  void SetHintsShown(bool shown);
+  void ApplyListFont();
 
+  // Handlers, connected through the guard.
   void GetBitBtnClick();
   void PutBitBtnClick();
   void ArtistListBoxDblClick();
@@ -30,13 +36,7 @@ class TArtsDlg : public QDialog, public ArtistChooser {
   void OkBitBtnClick();
   void CansBitBtnClick();
 
- private:
-  void FormCreate();
-  QListWidget* AddList(const char* name, int left);
-  QPushButton* AddButton(const char* name, const QString& caption, const QString& hint, const QRect& place);
-  void ShowLists();
-
-  PlayerContext& ctx_;
+  // The controls, each named as the window names it (also its objectName).
   QLabel* Label1;
   QLabel* Label2;
   QLabel* Label3;
@@ -48,6 +48,15 @@ class TArtsDlg : public QDialog, public ArtistChooser {
   QPushButton* CansBitBtn;
   QPushButton* OkBitBtn;
   QPushButton* ScanBitBtn;
+
+ private:
+  void FormCreate();
+  QListWidget* AddList(const char* name, int left);
+  QPushButton* AddButton(const char* name, const QString& caption, const QString& hint, const QRect& place);
+  void ShowLists();
+
+  PlayerContext& ctx_;
+  HintSet hints_;
 };
 
 }  // namespace lyran

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "ui/error_guard.h"
 #include "ui/qt_text.h"
 #include "ui/sel_dir_dlg.h"
 
@@ -34,21 +35,23 @@ TSelCnvDlg::TSelCnvDlg(AppState& st, TSelDirDlg& selDirDlg, QWidget* parent)
   layout->setColumnStretch(1, 1);
   setFixedSize(395, 102);
 
-  connect(List0BitBtn, &QPushButton::clicked, this, [this] { List0BitBtnClick(); });
-  connect(List1BitBtn, &QPushButton::clicked, this, [this] { List1BitBtnClick(); });
-  connect(OtherBitBtn, &QPushButton::clicked, this, [this] { OtherBitBtnClick(); });
-  connect(CansBitBtn, &QPushButton::clicked, this, [this] { CansBitBtnClick(); });
+  ConnectGuarded(List0BitBtn, &QPushButton::clicked, this, &TSelCnvDlg::List0BitBtnClick);
+  ConnectGuarded(List1BitBtn, &QPushButton::clicked, this, &TSelCnvDlg::List1BitBtnClick);
+  ConnectGuarded(OtherBitBtn, &QPushButton::clicked, this, &TSelCnvDlg::OtherBitBtnClick);
+  ConnectGuarded(CansBitBtn, &QPushButton::clicked, this, &TSelCnvDlg::CansBitBtnClick);
   ShowListDirectories();
+  SetHintsShown(st_.settings.USEHNT2 == 1);
 }
 
-// Hints follow USEHNT2 as it stood when the dialog was made.
 QPushButton* TSelCnvDlg::AddButton(const char* name, const QString& caption, const QString& hint) {
   auto* button = new QPushButton(caption, this);
   button->setObjectName(QString::fromLatin1(name));
   button->setAutoDefault(false);
-  if (st_.settings.USEHNT2 == 1) button->setToolTip(hint);
+  hints_.Add(button, hint);
   return button;
 }
+
+void TSelCnvDlg::SetHintsShown(bool shown) { hints_.SetShown(shown); }
 
 QLabel* TSelCnvDlg::AddPanel(const char* name) {
   auto* panel = new QLabel(this);

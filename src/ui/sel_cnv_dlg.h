@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include "core/app_state.h"
+#include "ui/hint_set.h"
 
 class QLabel;
 class QPushButton;
@@ -21,11 +22,22 @@ class TSelCnvDlg : public QDialog {
 
   // Shows LST0DIR and LST1DIR on the two panels; the caller does this before each use.
   void ShowListDirectories();
+  // Hints by USEHNT2, at creation and whenever the setup dialog changes it.
+  void SetHintsShown(bool shown);
 
+  // Handlers, connected through the guard.
   void List0BitBtnClick();
   void List1BitBtnClick();
   void OtherBitBtnClick();
   void CansBitBtnClick();
+
+  // The controls, each named as the window names it (also its objectName).
+  QPushButton* List0BitBtn;
+  QLabel* Dir0Panel;
+  QPushButton* List1BitBtn;
+  QLabel* Dir1Panel;
+  QPushButton* OtherBitBtn;
+  QPushButton* CansBitBtn;
 
  private:
   QPushButton* AddButton(const char* name, const QString& caption, const QString& hint);
@@ -33,12 +45,7 @@ class TSelCnvDlg : public QDialog {
 
   AppState& st_;
   TSelDirDlg& selDirDlg_;
-  QPushButton* List0BitBtn;
-  QLabel* Dir0Panel;
-  QPushButton* List1BitBtn;
-  QLabel* Dir1Panel;
-  QPushButton* OtherBitBtn;
-  QPushButton* CansBitBtn;
+  HintSet hints_;
 };
 
 }  // namespace lyran
