@@ -18,9 +18,12 @@ namespace {
 // Larger files are not songs; reading them whole would only cost memory.
 constexpr std::uintmax_t kMaxSongBytes = 64u << 20;
 constexpr int kChannels = 16;
-// The synth renders 64 frames at a time; the device follows it block by block, so that a
-// song's end is seen within 1.5 ms wherever it falls in the driver's period.
+// The synth renders 64 frames at a time; near a song's end the device follows it block by
+// block, so that the end is seen within 1.5 ms wherever it falls in the driver's period.
 constexpr int kChunk = 64;
+// Farther than this from the song's last event (by its tempo map) the device renders the
+// driver's whole request at once, which costs the synth less.
+constexpr double kNearEndSeconds = 0.25;
 // Below this peak the output is inaudible and may stop without a fade (-80 dBFS).
 constexpr float kInaudible = 1e-4f;
 // With no voice left, a reverb tail below this peak has ended (-60 dBFS): it fades out.
@@ -148,6 +151,7 @@ void FluidSequencer::Open() {
   lastTickReached_ = false;
   endSeen_ = false;
   tick_ = 0;
+  playedFrames_ = 0;
   mode_ = DeviceMode::Stopped;
 }
 
@@ -262,6 +266,7 @@ void FluidSequencer::FadeOut() {
   float* left = fadedLeft_.data() + at;
   float* right = fadedRight_.data() + at;
   fluid_synth_write_float(synth_, OutputFade::kFrames, left, 0, 1, right, 0, 1);
+  if (mode_ == DeviceMode::Playing) playedFrames_ += OutputFade::kFrames;
   fade_.Fall();
   fade_.Apply(left, right, OutputFade::kFrames);
   lastPeak_ = 0.0f;
@@ -326,7 +331,7 @@ void FluidSequencer::RenderAudio(float* left, float* right, int frames) {
       awaitingNext_ = false;
     }
     int n = TakeFaded(left + done, right + done, frames - done);
-    if (n == 0) n = RenderLive(left + done, right + done, std::min(kChunk, frames - done));
+    if (n == 0) n = RenderLive(left + done, right + done, LiveChunk(frames - done));
     done += n;
     framesSent_ += uint64_t(n);
   }
@@ -349,8 +354,15 @@ int FluidSequencer::TakeFaded(float* left, float* right, int frames) {
   return n;
 }
 
+int FluidSequencer::LiveChunk(int wanted) const {
+  if (mode_ != DeviceMode::Playing) return wanted;
+  const double left = facts_.lastEventSeconds - double(playedFrames_) / sampleRate_;
+  return left > double(wanted) / sampleRate_ + kNearEndSeconds ? wanted : std::min(kChunk, wanted);
+}
+
 int FluidSequencer::RenderLive(float* left, float* right, int frames) {
   fluid_synth_write_float(synth_, frames, left, 0, 1, right, 0, 1);
+  if (mode_ == DeviceMode::Playing) playedFrames_ += frames;
   fade_.Apply(left, right, frames);
   float peak = 0.0f;
   for (int i = 0; i < frames; ++i) peak = std::max({peak, std::abs(left[i]), std::abs(right[i])});

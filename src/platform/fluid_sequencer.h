@@ -70,6 +70,7 @@ class FluidSequencer final : public SequencerDevice, private RenderSource {
   // Audio thread, or the puller.
   void RenderAudio(float* left, float* right, int frames) override;
   int TakeFaded(float* left, float* right, int frames);
+  int LiveChunk(int wanted) const;
   int RenderLive(float* left, float* right, int frames);
   void WatchIdleOutput(int frames, float peak);
   static int OnTick(void* data, int tick);
@@ -115,6 +116,7 @@ class FluidSequencer final : public SequencerDevice, private RenderSource {
   bool awaitingNext_ = false;            // a song just ended: give the UI thread a moment
   bool closing_ = false;
   uint64_t framesSent_ = 0;
+  int64_t playedFrames_ = 0;             // of the open file, while it played
   int64_t idleFrames_ = 0, silentFrames_ = 0;
   bool releasePosted_ = false;
   uint64_t playEpoch_ = 0;               // counts Plays

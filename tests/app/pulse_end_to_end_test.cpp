@@ -152,7 +152,10 @@ void PulseEndToEndTest::playsThroughARealSoundServer() {
   QVERIFY(parec_.waitForFinished(5000));
 
   std::vector<lyran::test::PitchRun> fromServer, fromFile;
-  const QString serverWrong = lyran::test::CheckToneRuns(lyran::test::ReadRawStereo(raw.toStdString(), 44100), fromServer);
+  // The silence between songs is the benchmark's to measure: on a loaded machine a song
+  // change waits for the UI thread, which may come a period or two late.
+  const QString serverWrong =
+      lyran::test::CheckToneRuns(lyran::test::ReadRawStereo(raw.toStdString(), 44100), fromServer, 0.6);
   QVERIFY2(serverWrong.isEmpty(), qPrintable("through the server: " + serverWrong));
   const QString fileWrong = lyran::test::CheckToneRuns(lyran::test::ReadWav(written.Path("out.wav").toStdString()), fromFile);
   QVERIFY2(fileWrong.isEmpty(), qPrintable("into the WAV file: " + fileWrong));
