@@ -1,12 +1,13 @@
 // The program's playback device: one embedded FluidSynth synth for the program's life,
-// playing one Standard MIDI File at a time through FluidSynth's own SMF player, into the
-// desktop's audio, a WAV file or a pulled buffer. The output opens at Play, stays open
-// while one file follows another, and closes once nothing has played for a moment, so
-// that nothing is rendered while no song plays. Sound that the program cuts short fades
-// out over a few milliseconds instead. Every method runs on the UI thread; the audio
-// thread only posts back through the poster, which runs a function later on the UI
-// thread, in posting order, and must accept posts from any thread. A notice posted before
-// the device is destroyed is dropped, never delivered into it.
+// playing one Standard MIDI File at a time through FluidSynth's own SMF player (handed the
+// clean copy that the program's reader makes of the file), into the desktop's audio, a
+// WAV file or a pulled buffer. The output opens at Play, stays open while one file
+// follows another, and closes once nothing has played for a moment, so that nothing is
+// rendered while no song plays. Sound that the program cuts short fades out over a few
+// milliseconds instead. Every method runs on the UI thread; the audio thread only posts
+// back through the poster, which runs a function later on the UI thread, in posting
+// order, and must accept posts from any thread. A notice posted before the device is
+// destroyed is dropped, never delivered into it.
 #pragma once
 
 #include <fluidsynth.h>
@@ -25,8 +26,8 @@
 #include "platform/device_config.h"
 #include "platform/output_fade.h"
 #include "platform/output_gain.h"
-#include "platform/smf_check.h"
 #include "player/sequencer_device.h"
+#include "player/smf_reader.h"
 
 namespace lyran {
 
