@@ -3,8 +3,8 @@
 //           synth alone rendering the same file through its own player with the same
 //           SoundFont and settings (fluid_synth_write_float in a loop, into memory),
 //           both in blocks of the driver's period;
-//   idle    the process's CPU over 20 s with nothing open and with a song paused;
-//   change  from a song's last event to the next file's first rendered sample.
+//   idle    the process's CPU over 20 s with nothing open and with a song paused.
+// The change from one song to the next, as a listener hears it, is server_bench's.
 // Usage: device_bench [song.mid] [soundfont.sf2] [idle seconds]
 #include <fluidsynth.h>
 #include <sys/resource.h>
@@ -169,74 +169,6 @@ void IdleFigures(const std::string& song, const std::string& soundFont, int seco
               paused, seconds, playing);
 }
 
-// One-second songs back to back through the real-time WAV writer.
-void ChangeFigure(const std::string& soundFont) {
-  const auto dir = std::filesystem::temp_directory_path();
-  const std::string wav = (dir / "lyran-bench-change.wav").string();
-  const std::string song = (dir / "lyran-bench-short.mid").string();
-  {
-    std::string track;
-    auto ev = [&](int delta, std::initializer_list<int> bytes) {
-      track += char(delta >> 7 ? 0x80 | (delta >> 7) : delta);
-      if (delta >> 7) track += char(delta & 0x7F);
-      for (int b : bytes) track += char(b);
-    };
-    ev(0, {0xC0, 0});
-    for (int i = 0; i < 8; ++i) {
-      ev(i ? 60 : 0, {0x90, 72, 100});
-      ev(60, {0x80, 72, 0});
-    }
-    ev(0, {0xFF, 0x2F, 0x00});
-    auto be32 = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
-    std::ofstream(song, std::ios::binary) << "MThd" << be32(6) << std::string("\0\0\0\1\x01\xE0", 6) << "MTrk"
-                                          << be32(uint32_t(track.size())) << track;
-  }
-  Queue queue;
-  Clock::time_point posted;
-  queue.onPost = [&] { posted = Clock::now(); };
-  DeviceConfig config;
-  config.soundFont = soundFont;
-  config.output = DeviceConfig::Output::WavFile;
-  config.audioFile = wav;
-  FluidSequencer device(config, queue.Poster());
-  bool ended = false;
-  device.SetNoticeHandler([&] { ended = true; });
-  auto fileSize = [&] {
-    struct stat st {};
-    stat(wav.c_str(), &st);
-    return st.st_size;
-  };
-  auto start = [&] {
-    device.SetFileName(song);
-    device.Open();
-    device.Play();
-    device.RequestNotice();
-  };
-  start();
-  double worst = 0, total = 0;
-  const int changes = 5;
-  for (int i = 0; i < changes; ++i) {
-    ended = false;
-    while (!ended) queue.RunFor(std::chrono::milliseconds(50));
-    const Clock::time_point endPosted = posted;
-    device.Close();
-    const auto before = fileSize();
-    start();
-    while (fileSize() == before) std::this_thread::yield();
-    const double gap = std::chrono::duration<double, std::milli>(Clock::now() - endPosted).count();
-    worst = std::max(worst, gap);
-    total += gap;
-  }
-  device.Close();
-  std::filesystem::remove(wav);
-  std::filesystem::remove(song);
-  const double blockMs = 1000.0 * 512 / 44100;
-  std::printf(
-      "change: end posted -> next file's first block written: mean %.2f ms, worst %.2f ms over %d changes; "
-      "plus at most %.1f ms from the last event to the end of its block: worst %.1f ms\n",
-      total / changes, worst, changes, blockMs, worst + blockMs);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -245,6 +177,5 @@ int main(int argc, char** argv) {
   const int idleSeconds = argc > 3 ? std::atoi(argv[3]) : 20;
   std::printf("song %s, SoundFont %s\n", song.c_str(), soundFont.c_str());
   RenderFigure(song, soundFont);
-  ChangeFigure(soundFont);
   IdleFigures(song, soundFont, idleSeconds);
 }
