@@ -1,6 +1,7 @@
 // Reads a PCM (16-bit) or float (32-bit) WAV file, or raw 16-bit stereo as recorded from a
-// sound server, and measures it for tests: which of a few frequencies is strongest in a
-// stretch (Goertzel), and the runs of one pitch that tone songs leave. Header-only.
+// sound server, and measures it for tests: loud segments by RMS over short windows, which
+// of a few frequencies is strongest in a stretch (Goertzel), and the runs of one pitch
+// that tone songs leave. Header-only.
 #pragma once
 
 #include <cmath>
@@ -103,6 +104,22 @@ inline WavData ReadWav(const std::string& path) {
     at += 8 + len + (len & 1);
   }
   return w;
+}
+
+// Runs of 20 ms windows whose RMS is above `threshold`, joined across quiet stretches
+// shorter than `bridge` seconds.
+inline std::vector<Segment> LoudSegments(const WavData& w, double threshold, double bridge) {
+  std::vector<Segment> out;
+  const std::size_t window = static_cast<std::size_t>(w.rate / 50);
+  for (std::size_t start = 0; start + window <= w.frames(); start += window) {
+    double sum = 0;
+    for (std::size_t i = start; i < start + window; ++i) sum += double(w.mono[i]) * w.mono[i];
+    if (std::sqrt(sum / double(window)) < threshold) continue;
+    double t0 = double(start) / w.rate, t1 = double(start + window) / w.rate;
+    if (!out.empty() && t0 - out.back().end < bridge) out.back().end = t1;
+    else out.push_back({t0, t1});
+  }
+  return out;
 }
 
 inline double Power(const WavData& w, Segment s, double freq) {
