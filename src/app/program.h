@@ -9,6 +9,7 @@
 #include "app/devices.h"
 #include "core/app_state.h"
 #include "platform/process_launcher.h"
+#include "platform/system_file_probe.h"
 #include "player/artist_lists.h"
 #include "player/player_context.h"
 #include "player/std_random_source.h"
@@ -33,6 +34,8 @@ class VolumeControl;
 class Transport;
 class MprisService;
 class TransportSinglePlay;
+class SpawnRunner;
+class AutoConvert;
 
 class Program {
  public:
@@ -63,6 +66,7 @@ class Program {
   void WireVolume();
   void WireSetupDialog();
   void WireDesktop(const QString& commandLineSong);
+  void WireSinglePlay();
   void PlaySong(const QString& path);
   void ExitWhenShownIfAsked();
   void RaiseMainWindow();
@@ -94,6 +98,11 @@ class Program {
   std::unique_ptr<SongStarter> starter_;
   std::unique_ptr<Transport> transport_;
   std::unique_ptr<TransportSinglePlay> singlePlay_;
+  SystemFileProbe files_;
+  // Ends the converters still running when the program ends; after the windows, so that
+  // it goes before them.
+  std::unique_ptr<SpawnRunner> runner_;
+  std::unique_ptr<AutoConvert> autoConvert_;
   // Last, so that it goes first: it holds the windows' buttons.
   std::unique_ptr<MprisService> mpris_;
 };
