@@ -129,7 +129,9 @@ void ProgramTest::initTestCase() {
     if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) QSKIP("needs Xvfb, xdotool and xwininfo");
   }
   QVERIFY(QFile::exists(Executable()));
-  xvfb_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"});
+  // -noreset: a server that resets when its last client leaves refuses the next copy
+  // started right after for a moment.
+  xvfb_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"});
   QVERIFY(xvfb_.waitForStarted());
   QTRY_VERIFY_WITH_TIMEOUT(xvfb_.canReadLine() || xvfb_.waitForReadyRead(100), 10000);
   display_ = QStringLiteral(":") + QString::fromLatin1(xvfb_.readLine()).trimmed();
