@@ -59,10 +59,22 @@ struct Player {
   std::vector<SoundFontOutcome> outcomes;
 };
 
-double MaxDifference(const std::vector<float>& a, const std::vector<float>& b) {
+double MaxDifference(const std::vector<float>& a, const std::vector<float>& b, size_t shift = 0) {
   double most = 0;
-  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) most = std::max(most, double(std::abs(a[i] - b[i])));
+  for (size_t i = 0; i + shift < std::min(a.size(), b.size() + shift); ++i)
+    most = std::max(most, double(std::abs(a[i + shift] - b[i])));
   return most;
+}
+
+// The least difference from 0.05 s to 0.5 s, with `a` shifted by up to a block: the next
+// file may begin a little later in the output than on a fresh device, after what the
+// output still sends of the last one and its short fade.
+double AlignedDifference(const std::vector<float>& a, const std::vector<float>& b) {
+  constexpr size_t kFrom = 2205, kTo = 22050;
+  const std::vector<float> part(b.begin() + kFrom, b.begin() + std::min(b.size(), kTo));
+  double least = 1e9;
+  for (size_t shift = 0; shift <= 2048; ++shift) least = std::min(least, MaxDifference(a, part, kFrom + shift));
+  return least;
 }
 
 std::vector<float> Render(const std::string& soundFont, const std::string& song, double seconds) {
@@ -100,7 +112,8 @@ TEST(SoundFontSwitch, ASwitchDuringASongChangesTheSoundAtTheNextSongAndNotBefore
   p.device.Close();
   p.Start(second);
   const std::vector<float> next = p.PullSeconds(1.5).left;
-  EXPECT_LT(MaxDifference(next, secondOnFluid), 1e-5) << "the next song sounds as on FluidR3";
+  EXPECT_LT(AlignedDifference(next, secondOnFluid), 1e-5) << "the next song sounds as on FluidR3";
+  EXPECT_GT(AlignedDifference(next, secondOnTim), 0.01);
   EXPECT_EQ(p.device.CurrentSoundFont().path, kFluidR3);
   EXPECT_EQ(p.device.NextSoundFont(), std::nullopt);
 }
