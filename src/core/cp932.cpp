@@ -53,6 +53,13 @@ std::size_t Utf8Length(unsigned char lead) {
   return 1;
 }
 
+// ASCII reads the same in CP932 and UTF-8; most paths are nothing else.
+bool IsAscii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 }  // namespace
 
 std::string ShortString(std::string_view text) {
@@ -81,10 +88,12 @@ std::size_t FindLastSeparator(std::string_view text, char separator) {
 }
 
 std::string Cp932ToUtf8(std::string_view cp932) {
+  if (IsAscii(cp932)) return std::string(cp932);
   return *Convert("UTF-8", "CP932", cp932, true, "\xEF\xBF\xBD", 1);
 }
 
 std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
+  if (IsAscii(utf8)) return std::string(utf8);
   return Convert("CP932", "UTF-8", utf8, false, "", 1);
 }
 
