@@ -7,11 +7,13 @@
 #include <QWindow>
 #include <cstdio>
 
+#include "convert/transport_single_play.h"
 #include "core/cp932.h"
 #include "platform/fluid_sequencer.h"
 #include "platform/single_instance.h"
 #include "platform/start_environment.h"
 #include "platform/termination_signals.h"
+#include "player/doc_tool.h"
 #include "player/song_start.h"
 #include "player/transport.h"
 #include "player/volume_control.h"
@@ -113,6 +115,7 @@ void Program::CreateWindows(const std::string& programDir) {
   std::string exeDir = Utf8ToCp932(QCoreApplication::applicationDirPath().toStdString() + "/").value_or("");
   starter_ = std::make_unique<SongStarter>(*ctx_, *volume_, exeDir);
   transport_ = std::make_unique<Transport>(*ctx_, *starter_);
+  listAudition_ = std::make_unique<TransportSinglePlay>(st_, *transport_, *starter_);
 }
 
 // Every connection between windows, devices and the player. Handlers run inside the
@@ -134,6 +137,7 @@ void Program::Wire() {
   WireMainWindow();
   WireVolume();
   WireSetupDialog();
+  WireListTools();
 }
 
 // What the setup dialog changes in the other windows, and the main window's mode and
@@ -162,6 +166,15 @@ void Program::WireSetupDialog() {
   });
   ConnectGuarded(main, &TMainForm::playModeSwitched, main, [setup](int mode) { setup->ModePanel->SelectPlayMode(mode); });
   ConnectGuarded(main, &TMainForm::orderModeSwitched, main, [setup](int order) { setup->ModePanel->PutOrderDown(order); });
+}
+
+// The list pages' audition and documents.
+void Program::WireListTools() {
+  TSetUpDlg* setup = setUpDlg_.get();
+  ConnectGuarded(setup, &TSetUpDlg::auditionRequested, setup,
+                 [this](const std::string& path) { listAudition_->PlayAlone(path); });
+  ConnectGuarded(setup, &TSetUpDlg::documentRequested, setup,
+                 [this](const std::string& path) { RunDocTool(st_.settings, launcher_, path); });
 }
 
 void Program::WireMainWindow() {

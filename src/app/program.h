@@ -31,6 +31,7 @@ class QtTimer;
 class SongStarter;
 class VolumeControl;
 class Transport;
+class TransportSinglePlay;
 
 class Program {
  public:
@@ -60,6 +61,7 @@ class Program {
   void WireMainWindow();
   void WireVolume();
   void WireSetupDialog();
+  void WireListTools();
   void ExitWhenShownIfAsked();
   void RaiseMainWindow();
 
@@ -89,6 +91,7 @@ class Program {
   std::unique_ptr<TSetUpDlg> setUpDlg_;
   std::unique_ptr<SongStarter> starter_;
   std::unique_ptr<Transport> transport_;
+  std::unique_ptr<TransportSinglePlay> listAudition_;
 };
 
 }  // namespace lyran

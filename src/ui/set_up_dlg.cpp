@@ -7,6 +7,7 @@
 #include "ui/list_font.h"
 #include "ui/setup_customise_page.h"
 #include "ui/setup_general_page.h"
+#include "ui/setup_list_page.h"
 #include "ui/setup_mode_panel.h"
 
 namespace lyran {
@@ -33,6 +34,12 @@ TSetUpDlg::TSetUpDlg(AppState& st, VolumeDevice& volume, MainView& main, Directo
 
   General = new GeneralPage(ctx_, this);
   AddPage(General);
+  for (ListPage** page : {&List0Page, &List1Page}) {
+    *page = new ListPage(ctx_, page == &List0Page ? 0 : 1, this);
+    AddPage(*page);
+    connect(*page, &ListPage::auditionRequested, this, &TSetUpDlg::auditionRequested);
+    connect(*page, &ListPage::documentRequested, this, &TSetUpDlg::documentRequested);
+  }
   Customise = new CustomisePage(ctx_, this);
   AddPage(Customise);
 

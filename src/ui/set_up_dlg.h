@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
+#include <string>
 #include <vector>
 
 #include "ui/hint_set.h"
@@ -16,6 +18,7 @@ namespace lyran {
 
 class CustomisePage;
 class GeneralPage;
+class ListPage;
 class SetupModePanel;
 class SetupPage;
 class SetupSection;
@@ -46,6 +49,8 @@ class TSetUpDlg : public QDialog {
 
   QTabWidget* LyranSet;
   GeneralPage* General;
+  ListPage* List0Page;
+  ListPage* List1Page;
   CustomisePage* Customise;
   SetupModePanel* ModePanel;
 
@@ -65,6 +70,10 @@ class TSetUpDlg : public QDialog {
   void listFontChanged();
   // The main window's stop button is pressed.
   void stopRequested();
+  // A list page's audition: the path (CP932) plays alone at once.
+  void auditionRequested(const std::string& path);
+  // A list page's TXT閲覧 or DOC閲覧: the document tool opens the document (CP932).
+  void documentRequested(const std::string& path);
 
  private:
   void LyranSetClick(int index);
