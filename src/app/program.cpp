@@ -18,6 +18,7 @@
 #include "player/transport.h"
 #include "player/volume_control.h"
 #include "ui/arts_dlg.h"
+#include "ui/bad_dlg.h"
 #include "ui/control_events.h"
 #include "ui/error_guard.h"
 #include "ui/main_form.h"
@@ -109,6 +110,7 @@ void Program::CreateWindows(const std::string& programDir) {
   selDirDlg_ = std::make_unique<TSelDirDlg>(st_, mainForm_.get());
   directories_.target = selDirDlg_.get();
   selCnvDlg_ = std::make_unique<TSelCnvDlg>(st_, *selDirDlg_, mainForm_.get());
+  badDlg_ = std::make_unique<TBadDlg>(st_);
   setUpDlg_ = std::make_unique<TSetUpDlg>(st_, *devices_.volume, *mainForm_, *selDirDlg_, openDialog_);
   setUpDlg_->FormCreate();
 
@@ -168,13 +170,23 @@ void Program::WireSetupDialog() {
   ConnectGuarded(main, &TMainForm::orderModeSwitched, main, [setup](int order) { setup->ModePanel->PutOrderDown(order); });
 }
 
-// The list pages' audition and documents.
+// The list pages' audition and documents, the path check's result window and the intro
+// monitor's start.
 void Program::WireListTools() {
   TSetUpDlg* setup = setUpDlg_.get();
+  TMainForm* main = mainForm_.get();
   ConnectGuarded(setup, &TSetUpDlg::auditionRequested, setup,
                  [this](const std::string& path) { listAudition_->PlayAlone(path); });
   ConnectGuarded(setup, &TSetUpDlg::documentRequested, setup,
                  [this](const std::string& path) { RunDocTool(st_.settings, launcher_, path); });
+  ConnectGuarded(setup, &TSetUpDlg::badLinesChecked, setup,
+                 [this](const QStringList& lines) { badDlg_->ShowCheckResult(lines); });
+  ConnectGuarded(setup, &TSetUpDlg::listFontChanged, setup, [this] { badDlg_->ApplyListFont(); });
+  ConnectGuarded(setup, &TSetUpDlg::introPlayRequested, setup, [this, main] {
+    main->StopBitBtn->click();
+    main->PlayBitBtn->click();
+    introTimer_->SetEnabled(true);
+  });
 }
 
 void Program::WireMainWindow() {

@@ -27,6 +27,7 @@ class TVolDlg;
 class TSelCnvDlg;
 class TSelDirDlg;
 class TSetUpDlg;
+class TBadDlg;
 class QtTimer;
 class SongStarter;
 class VolumeControl;
@@ -88,6 +89,7 @@ class Program {
   std::unique_ptr<TSelDirDlg> selDirDlg_;
   std::unique_ptr<TSelCnvDlg> selCnvDlg_;
   OpenDialog openDialog_;
+  std::unique_ptr<TBadDlg> badDlg_;
   std::unique_ptr<TSetUpDlg> setUpDlg_;
   std::unique_ptr<SongStarter> starter_;
   std::unique_ptr<Transport> transport_;

@@ -9,6 +9,7 @@
 #include "ui/setup_general_page.h"
 #include "ui/setup_list_page.h"
 #include "ui/setup_mode_panel.h"
+#include "ui/setup_play_list_check.h"
 
 namespace lyran {
 
@@ -42,6 +43,10 @@ TSetUpDlg::TSetUpDlg(AppState& st, VolumeDevice& volume, MainView& main, Directo
   }
   Customise = new CustomisePage(ctx_, this);
   AddPage(Customise);
+  PlayListCheck = new PlayListCheckGroup(ctx_, *ModePanel, this);
+  Customise->SetPlayListCheckGroup(PlayListCheck, PlayListCheck);
+  connect(PlayListCheck, &PlayListCheckGroup::badLinesChecked, this, &TSetUpDlg::badLinesChecked);
+  connect(PlayListCheck, &PlayListCheckGroup::introPlayRequested, this, &TSetUpDlg::introPlayRequested);
 
   connect(General, &GeneralPage::fixedPlaceChanged, this, &TSetUpDlg::fixedPlaceChanged);
   connect(General, &GeneralPage::stayOnTopChanged, this, &TSetUpDlg::stayOnTopChanged);

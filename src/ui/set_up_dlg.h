@@ -19,6 +19,7 @@ namespace lyran {
 class CustomisePage;
 class GeneralPage;
 class ListPage;
+class PlayListCheckGroup;
 class SetupModePanel;
 class SetupPage;
 class SetupSection;
@@ -52,6 +53,7 @@ class TSetUpDlg : public QDialog {
   ListPage* List0Page;
   ListPage* List1Page;
   CustomisePage* Customise;
+  PlayListCheckGroup* PlayListCheck;
   SetupModePanel* ModePanel;
 
   SetupContext& Context() { return ctx_; }
@@ -74,6 +76,10 @@ class TSetUpDlg : public QDialog {
   void auditionRequested(const std::string& path);
   // A list page's TXT閲覧 or DOC閲覧: the document tool opens the document (CP932).
   void documentRequested(const std::string& path);
+  // The path check emptied its result window and found these entries missing.
+  void badLinesChecked(const QStringList& lines);
+  // The intro monitor starts: the main window's Stop, Play, then its intro timer.
+  void introPlayRequested();
 
  private:
   void LyranSetClick(int index);
