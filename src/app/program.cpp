@@ -166,8 +166,10 @@ void Program::WireSetupDialog() {
     viewDlg_->ApplyListFont();
     artsDlg_->ApplyListFont();
   });
-  ConnectGuarded(main, &TMainForm::playModeSwitched, main, [setup](int mode) { setup->ModePanel->SelectPlayMode(mode); });
-  ConnectGuarded(main, &TMainForm::orderModeSwitched, main, [setup](int order) { setup->ModePanel->PutOrderDown(order); });
+  ConnectGuarded(main, &TMainForm::playModeSwitched, main,
+                 [setup](int mode) { setup->ModePanel->SelectPlayMode(mode); });
+  ConnectGuarded(main, &TMainForm::orderModeSwitched, main,
+                 [setup](int order) { setup->ModePanel->PutOrderDown(order); });
 }
 
 // The list pages' audition and documents, the path check's result window and the intro

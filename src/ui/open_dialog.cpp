@@ -27,9 +27,8 @@ QStringList QtFilters(const QString& filter) {
 }  // namespace
 
 std::optional<QString> OpenDialog::Run(QWidget* parent, const QString& title, const QString& filter,
-                                       const QString& directory) const {
-  QFileDialog dialog(parent, title);
-  if (!directory.isEmpty() && QFileInfo(directory).isDir()) dialog.setDirectory(directory);
+                                       const QString& startDir) const {
+  QFileDialog dialog(parent, title, startDir);
   dialog.setObjectName(QStringLiteral("OpenDialog1"));
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -12,10 +12,10 @@ namespace lyran {
 
 class OpenDialog {
  public:
-  // Runs the dialog, in directory when one is given and exists; the chosen file's
-  // absolute path, or nullopt when cancelled.
+  // Runs the dialog, in startDir when one is given; the chosen file's absolute path, or
+  // nullopt when cancelled.
   std::optional<QString> Run(QWidget* parent, const QString& title, const QString& filter,
-                             const QString& directory = QString()) const;
+                             const QString& startDir = QString()) const;
 };
 
 }  // namespace lyran

@@ -76,6 +76,7 @@ void TSetUpDlg::KeepFixedSize() { setFixedSize(kClientSize.expandedTo(layout()->
 void TSetUpDlg::FormCreate() {
   SetHintsShown(ctx_.st.settings.USEHNT2 == 1);
   ApplyListFont();
+  KeepFixedSize();  // the list font may need taller edits
 }
 
 void TSetUpDlg::SetUpBitBtnClick() {

@@ -56,8 +56,6 @@ class TSetUpDlg : public QDialog {
   PlayListCheckGroup* PlayListCheck;
   SetupModePanel* ModePanel;
 
-  SetupContext& Context() { return ctx_; }
-
  signals:
   // POSCTRL is 1 and the fixed place changed: the main window and the volume window go
   // to their fixed places.

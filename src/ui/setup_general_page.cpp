@@ -123,51 +123,55 @@ QWidget* GeneralPage::BuildTimeProgram() {
   return panel;
 }
 
+// The six check boxes, and under them the horizontal adjust bar, which lines up with
+// the fixed place beside it.
 QWidget* GeneralPage::BuildCheckBoxes() {
   auto* box = new QWidget(this);
   auto* grid = new QGridLayout(box);
   grid->setContentsMargins(2, 0, 0, 0);
+  grid->setHorizontalSpacing(4);
   grid->setVerticalSpacing(0);
   int i = 0;
   for (const CheckRow& row : kCheckBoxes) {
     QCheckBox* check = MakeCheckBox(box, row.name, row.caption, row.hint, ctx_.hints);
     this->*row.member = check;
-    grid->addWidget(check, i++, 0);
+    grid->addWidget(check, i++, 0, 1, 3);
   }
+  AdjustHScrollBar = MakeScrollBar(box, "AdjustHScrollBar", Qt::Horizontal, 0, 200, 1, 10, "水平位置を調整する",
+                                   ctx_.hints);
+  AdjustHPanel = MakeNumberPanel(box, "AdjustHPanel");
+  grid->setRowMinimumHeight(i, 4);
+  grid->addWidget(new QLabel(QStringLiteral("H-ADJ"), box), i + 1, 0);
+  grid->addWidget(AdjustHScrollBar, i + 1, 1);
+  grid->addWidget(AdjustHPanel, i + 1, 2);
+  grid->setColumnStretch(1, 1);
+  grid->setRowStretch(i, 1);
   return box;
 }
 
-// The fixed place with the horizontal adjust bar below it and the vertical one beside,
-// and the reset signal under them.
+// The fixed place with the vertical adjust bar beside it, and the reset signal below.
 QWidget* GeneralPage::BuildPlacement() {
   auto* box = new QWidget(this);
   auto* grid = new QGridLayout(box);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setHorizontalSpacing(4);
-  grid->setVerticalSpacing(2);
+  grid->setVerticalSpacing(3);
   FixdRadioGroup = new RadioGroup(QStringLiteral(" 画面表示位置の指定 "),
                                   {"左上", "左中", "左下", "中上", "中央", "中下", "右上", "右中", "右下"}, 3, box);
   FixdRadioGroup->setObjectName(QStringLiteral("FixdRadioGroup"));
-  AdjustHScrollBar = MakeScrollBar(box, "AdjustHScrollBar", Qt::Horizontal, 0, 200, 1, 10, "水平位置を調整する",
-                                   ctx_.hints);
-  AdjustHPanel = MakeNumberPanel(box, "AdjustHPanel");
   AdjustVScrollBar = MakeScrollBar(box, "AdjustVScrollBar", Qt::Vertical, 0, 200, 1, 10, "垂直位置を調整する",
                                    ctx_.hints);
   AdjustVPanel = MakeNumberPanel(box, "AdjustVPanel");
-
-  grid->addWidget(FixdRadioGroup, 0, 0, 1, 3);
-  grid->addWidget(new QLabel(QStringLiteral("H-ADJ"), box), 1, 0);
-  grid->addWidget(AdjustHScrollBar, 1, 1);
-  grid->addWidget(AdjustHPanel, 1, 2);
-  grid->addWidget(new QLabel(QStringLiteral("V-ADJ"), box), 0, 3, Qt::AlignHCenter | Qt::AlignTop);
-  grid->addWidget(AdjustVPanel, 0, 3, Qt::AlignHCenter | Qt::AlignBottom);
-  grid->addWidget(AdjustVScrollBar, 0, 4, 2, 1, Qt::AlignHCenter);
-
   ResetRadioGroup = new RadioGroup(QStringLiteral(" Send Reset SIG "), {"Non", "GM", "GS", "88"}, 4, box);
   ResetRadioGroup->setObjectName(QStringLiteral("ResetRadioGroup"));
   ctx_.hints.Add(ResetRadioGroup, QStringLiteral("音源リセット信号の種別"));
-  grid->addWidget(ResetRadioGroup, 2, 0, 1, 5);
-  grid->setColumnStretch(1, 1);
+
+  grid->addWidget(FixdRadioGroup, 0, 0, 2, 1);
+  grid->addWidget(new QLabel(QStringLiteral("V-ADJ"), box), 0, 1, Qt::AlignHCenter | Qt::AlignTop);
+  grid->addWidget(AdjustVPanel, 1, 1, Qt::AlignHCenter | Qt::AlignBottom);
+  grid->addWidget(AdjustVScrollBar, 0, 2, 2, 1, Qt::AlignHCenter);
+  grid->addWidget(ResetRadioGroup, 2, 0, 1, 3);
+  grid->setColumnStretch(0, 1);
   return box;
 }
 

@@ -31,6 +31,7 @@
 #include "ui/set_up_dlg.h"
 #include "ui/setup_about_panel.h"
 #include "ui/setup_mode_panel.h"
+#include "ui/svg_picture.h"
 #include "ui/vol_dlg.h"
 
 using namespace lyran;
@@ -211,6 +212,7 @@ void SetUpDlgTest::windowAndNotebook() {
   QVERIFY(about->VersionLabel->text().contains(QStringLiteral(LYRAN95_VERSION)));
   QVERIFY(!about->CreditLabel->text().isEmpty());
   QVERIFY(!about->ContactLabel->text().isEmpty());
+  QVERIFY(PictureExists(about->AboutImage->Picture()));
 }
 
 void SetUpDlgTest::timeBandCaptions_data() {
