@@ -109,27 +109,24 @@ void ListPage::Build() {
                                "自動音量調整値の設定をする", hints);
   VolPanel = MakeNumberPanel(this, qPrintable(Named("Vol%1Panel")));
   VolPanel->setText(QStringLiteral("+0"));
-  auto* volume = new QGridLayout;
-  volume->setVerticalSpacing(2);
-  volume->addWidget(new QLabel(QStringLiteral("-5  AUTO VOL +5"), this), 0, 0, Qt::AlignHCenter);
-  volume->addWidget(VolScrollBar, 1, 0);
-  volume->addWidget(VolPanel, 1, 1);
-  volume->setColumnStretch(0, 1);
+  auto* volume = new QHBoxLayout;
+  volume->addWidget(new QLabel(QStringLiteral("-5  AUTO VOL +5"), this));
+  volume->addWidget(VolScrollBar, 1);
+  volume->addWidget(VolPanel);
 
+  // The list over the fields, the buttons in a column beside them.
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(6, 6, 6, 6);
   grid->setHorizontalSpacing(6);
   grid->setVerticalSpacing(4);
   grid->addWidget(ListListBox, 0, 0, 1, 2);
-  grid->addLayout(buttons, 0, 2, 4, 1);
+  grid->addLayout(buttons, 0, 2, 5, 1);
   grid->addWidget(nameLabel, 1, 0);
   grid->addWidget(NameEdit, 1, 1);
   grid->addWidget(pathLabel, 2, 0);
   grid->addWidget(PathEdit, 2, 1);
-  auto* bottom = new QHBoxLayout;
-  bottom->addWidget(FeelRadioGroup, 3);
-  bottom->addLayout(volume, 2);
-  grid->addLayout(bottom, 3, 0, 1, 2);
+  grid->addWidget(FeelRadioGroup, 3, 0, 1, 2);
+  grid->addLayout(volume, 4, 0, 1, 2);
   grid->setRowStretch(0, 1);
   grid->setColumnStretch(1, 1);
 }
