@@ -127,6 +127,8 @@ class ListPagesProgramTest : public QObject {
  private:
   std::unique_ptr<QProcess> Start(const Home& home);
   QString WindowNamed(const QProcess& p, const QString& name);
+  QStringList WindowsNamed(const QProcess& p, const QString& name);
+  void AnswerMessageBox(const QProcess& p);
   QString OpenSetup(const QProcess& p);
   void Click(const QPoint& at);
   void Key(const char* key);
@@ -182,25 +184,48 @@ QString ListPagesProgramTest::Run(const QStringList& command) {
   return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
-// A visible window of the program by its title, once it is mapped.
-QString ListPagesProgramTest::WindowNamed(const QProcess& p, const QString& name) {
+// The visible windows of the program with this title.
+QStringList ListPagesProgramTest::WindowsNamed(const QProcess& p, const QString& name) {
   const QStringList search = {"xdotool", "search", "--onlyvisible", "--pid", QString::number(p.processId()),
                               "--name", "."};
+  QStringList found;
+  for (const QString& id : Run(search).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    if (Run({"xdotool", "getwindowname", id}) == name) found << id;
+  }
+  return found;
+}
+
+// A visible window of the program by its title, once it is mapped.
+QString ListPagesProgramTest::WindowNamed(const QProcess& p, const QString& name) {
   for (int i = 0; i < 100; ++i) {
-    for (const QString& id : Run(search).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-      if (Run({"xdotool", "getwindowname", id}) == name) return id;
-    }
+    const QStringList found = WindowsNamed(p, name);
+    if (!found.isEmpty()) return found.first();
     QTest::qWait(50);
   }
   return QString();
 }
 
-// The setup button on the bar, then the dialog's window.
+// A message box (titled like the bar) once it shows, answered with Return.
+void ListPagesProgramTest::AnswerMessageBox(const QProcess& p) {
+  QTRY_VERIFY_WITH_TIMEOUT(WindowsNamed(p, QStringLiteral("LYRAN95")).size() >= 2, 10000);
+  Key("Return");
+  QTRY_COMPARE_WITH_TIMEOUT(WindowsNamed(p, QStringLiteral("LYRAN95")).size(), 1, 10000);
+}
+
+// The setup button on the bar, then the dialog's window. A bar just mapped may not take
+// the first click yet, so the click is repeated until the dialog shows.
 QString ListPagesProgramTest::OpenSetup(const QProcess& p) {
   const QString bar = WindowNamed(p, QStringLiteral("LYRAN95"));
   if (bar.isEmpty()) return QString();
-  Click(Geometry(bar).topLeft() + kSetUpBitBtn);
-  return WindowNamed(p, kSetupTitle);
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    Click(Geometry(bar).topLeft() + kSetUpBitBtn);
+    for (int i = 0; i < 20; ++i) {
+      const QStringList found = WindowsNamed(p, kSetupTitle);
+      if (!found.isEmpty()) return found.first();
+      QTest::qWait(100);
+    }
+  }
+  return QString();
 }
 
 void ListPagesProgramTest::Click(const QPoint& at) {
@@ -273,8 +298,7 @@ void ListPagesProgramTest::folderAddedEditedAndMovedStaysAfterANewStart() {
   QVERIFY(!chooser.isEmpty());
   Click(Geometry(chooser).topLeft() + layout.SelDirOk());
   QTRY_COMPARE_WITH_TIMEOUT(Lines(home.Read("LYRAN.DT0")).size(), songs.size(), 10000);
-  QVERIFY(!WindowNamed(*program, QStringLiteral("LYRAN95")).isEmpty());
-  Key("Return");   // the completion message
+  AnswerMessageBox(*program);   // the completion message
   // Added in the order the folder gives; the page shows them in title order.
   QStringList added = Lines(home.Read("LYRAN.DT0"));
   std::sort(added.begin(), added.end());
