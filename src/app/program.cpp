@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -9,6 +10,9 @@
 
 #include "convert/transport_single_play.h"
 #include "core/cp932.h"
+#include "desktop/desktop_identity.h"
+#include "desktop/mpris_service.h"
+#include "desktop/song_request.h"
 #include "platform/fluid_sequencer.h"
 #include "platform/single_instance.h"
 #include "platform/start_environment.h"
@@ -25,6 +29,7 @@
 #include "ui/picture_box.h"
 #include "ui/picture_button.h"
 #include "ui/qt_timer.h"
+#include "ui/remote_dlg.h"
 #include "ui/sel_cnv_dlg.h"
 #include "ui/sel_dir_dlg.h"
 #include "ui/set_up_dlg.h"
@@ -62,8 +67,9 @@ Program::Program(QApplication& app) : app_(app) {}
 Program::~Program() = default;
 
 int Program::Run() {
+  const QString song = CommandLineSong();
   instance_ = std::make_unique<SingleInstance>();
-  if (!instance_->BecomeFirstCopy()) return 0;
+  if (!instance_->BecomeFirstCopy(song)) return 0;
   // The title that the task list shows; windows keep their own captions.
   QCoreApplication::setApplicationName(QStringLiteral("LYRAN95"));
   // Only the main window's closing ends the program, not the last visible window's.
@@ -77,6 +83,7 @@ int Program::Run() {
   openTimer_->SetEnabled(true);
   CreateWindows(programDir);
   Wire();
+  WireDesktop(song);
   ExitWhenShownIfAsked();
   mainForm_->show();
   app_.exec();
@@ -110,26 +117,29 @@ void Program::CreateWindows(const std::string& programDir) {
   selDirDlg_ = std::make_unique<TSelDirDlg>(st_, mainForm_.get());
   directories_.target = selDirDlg_.get();
   selCnvDlg_ = std::make_unique<TSelCnvDlg>(st_, *selDirDlg_, mainForm_.get());
+  remoteDlg_ = std::make_unique<TRemoteDlg>(st_, *volume_);
   badDlg_ = std::make_unique<TBadDlg>(st_);
   setUpDlg_ = std::make_unique<TSetUpDlg>(st_, *devices_.volume, *mainForm_, *selDirDlg_, openDialog_);
   setUpDlg_->FormCreate();
 
-  std::string exeDir = Utf8ToCp932(QCoreApplication::applicationDirPath().toStdString() + "/").value_or("");
-  starter_ = std::make_unique<SongStarter>(*ctx_, *volume_, exeDir);
+  starter_ = std::make_unique<SongStarter>(*ctx_, *volume_, ShippedFilesDirectory());
   transport_ = std::make_unique<Transport>(*ctx_, *starter_);
-  listAudition_ = std::make_unique<TransportSinglePlay>(st_, *transport_, *starter_);
 }
 
 // Every connection between windows, devices and the player. Handlers run inside the
 // guard of the main window, whose error box shows what they throw; the ways the program
 // ends are plain connections.
 void Program::Wire() {
+  QObject::connect(mainForm_.get(), &TMainForm::closed, &app_, [this] { mainClosed_ = true; });
   QObject::connect(mainForm_.get(), &TMainForm::closed, &app_, &QCoreApplication::quit, Qt::QueuedConnection);
   QObject::connect(signals_.get(), &TerminationSignals::terminationRequested, &app_, &QCoreApplication::quit);
   QObject::connect(instance_.get(), &SingleInstance::activationRequested, mainForm_.get(),
                    [this] { RaiseMainWindow(); });
   TMainForm* main = mainForm_.get();
-  devices_.sequencer->SetNoticeHandler([this, main] { Guarded(main, [&] { transport_->MediaPlayer1Notify(); }); });
+  devices_.sequencer->SetNoticeHandler([this, main] {
+    Guarded(main, [&] { transport_->MediaPlayer1Notify(); });
+    if (mpris_) mpris_->ScheduleRefresh();
+  });
   ConnectGuarded(openTimer_.get(), &QtTimer::expired, main, [this] { transport_->OpenTimerTimer(); });
   ConnectGuarded(introTimer_.get(), &QtTimer::expired, main, [this] { transport_->IntroTimerTimer(); });
   // The play list window's steps fire the main window's own buttons.
@@ -138,6 +148,7 @@ void Program::Wire() {
   volDlg_->SetMainWindow(main);
   WireMainWindow();
   WireVolume();
+  WireRemote();
   WireSetupDialog();
   WireListTools();
 }
@@ -161,6 +172,7 @@ void Program::WireSetupDialog() {
     viewDlg_->SetHintsShown(shown);
     artsDlg_->SetHintsShown(shown);
     selCnvDlg_->SetHintsShown(shown);
+    remoteDlg_->SetHintsShown(shown);
   });
   ConnectGuarded(setup, &TSetUpDlg::listFontChanged, setup, [this] {
     viewDlg_->ApplyListFont();
@@ -178,7 +190,7 @@ void Program::WireListTools() {
   TSetUpDlg* setup = setUpDlg_.get();
   TMainForm* main = mainForm_.get();
   ConnectGuarded(setup, &TSetUpDlg::auditionRequested, setup,
-                 [this](const std::string& path) { listAudition_->PlayAlone(path); });
+                 [this](const std::string& path) { singlePlay_->PlayAlone(path); });
   ConnectGuarded(setup, &TSetUpDlg::documentRequested, setup,
                  [this](const std::string& path) { RunDocTool(st_.settings, launcher_, path); });
   ConnectGuarded(setup, &TSetUpDlg::badLinesChecked, setup,
@@ -219,7 +231,79 @@ void Program::WireVolume() {
   onClick(main->RefUpImage, [this] { volume_->ReferenceLevelUp(); });
 }
 
+// The remote bar in the main window's place: its buttons click the controls they stand
+// for, its caption follows the display, and its closing brings the main window back
+// where it stood, unless the program is ending.
+void Program::WireRemote() {
+  TMainForm* main = mainForm_.get();
+  TRemoteDlg* remote = remoteDlg_.get();
+  ConnectGuarded(main, &TMainForm::remoteBarRequested, remote, [main, remote] {
+    remote->OpenAt(main->pos(), {!main->UpImage->isHidden(), !main->DownImage->isHidden(),
+                                 !main->RefUpImage->isHidden(), !main->RefDownImage->isHidden()});
+  });
+  ConnectGuarded(remote, &TRemoteDlg::closed, main, [this, main] {
+    if (!mainClosed_) main->show();
+  });
+  remote->SetCaption(main->DispPanel->text());
+  ConnectGuarded(main, &TMainForm::remoteCaptionChanged, remote, &TRemoteDlg::SetCaption);
+  const std::pair<void (TRemoteDlg::*)(), QAbstractButton*> fired[] = {
+      {&TRemoteDlg::backRequested, main->BackBitBtn},
+      {&TRemoteDlg::nextRequested, main->NextBitBtn},
+      {&TRemoteDlg::playRequested, main->PlayBitBtn},
+      {&TRemoteDlg::pauseRequested, main->PauseBitBtn},
+      {&TRemoteDlg::stopRequested, main->StopBitBtn},
+      {&TRemoteDlg::powerRequested, main->PowBitBtn},
+      {&TRemoteDlg::temporaryDownRequested, volDlg_->VolDownSpeedButton},
+      {&TRemoteDlg::temporaryUpRequested, volDlg_->VolUpSpeedButton},
+      {&TRemoteDlg::playListCloseRequested, viewDlg_->CloseBitBtn},
+  };
+  for (const auto& [signal, button] : fired) {
+    ConnectGuarded(remote, signal, remote, [button = button] { button->click(); });
+  }
+  ConnectGuarded(remote, &TRemoteDlg::playListShowRequested, remote, [this] { viewDlg_->ShowAndRaise(); });
+}
+
+// The desktop's side: the menu entry's name and icon, songs handed in by the command
+// line, a second start or the desktop's player controls, and those controls, which
+// click the bar's buttons and follow what the bar shows.
+void Program::WireDesktop(const QString& commandLineSong) {
+  ApplyDesktopIdentity(app_);
+  TMainForm* main = mainForm_.get();
+  MprisControls controls{main->PlayBitBtn, main->PauseBitBtn, main->StopBitBtn,
+                         main->BackBitBtn, main->NextBitBtn,  main->PowBitBtn,
+                         volDlg_->VolDownSpeedButton, volDlg_->VolUpSpeedButton};
+  FluidSequencer* sequencer = devices_.sequencer.get();
+  auto songSeconds = [sequencer]() -> std::optional<double> {
+    if (sequencer->Mode() == DeviceMode::NotOpen) return std::nullopt;
+    return sequencer->OpenFile().lastEventSeconds;
+  };
+  mpris_ = std::make_unique<MprisService>(st_, *sequencer, *main, controls, songSeconds);
+  singlePlay_ = std::make_unique<TransportSinglePlay>(st_, *transport_, *starter_);
+  ConnectGuarded(mpris_.get(), &MprisService::raiseRequested, main, [this] { RaiseMainWindow(); });
+  auto playSong = [this](const QString& path) { PlaySong(path); };
+  ConnectGuarded(mpris_.get(), &MprisService::playRequested, main, playSong);
+  ConnectGuarded(instance_.get(), &SingleInstance::playRequested, main, playSong);
+  QObject::connect(main, &TMainForm::playerShown, mpris_.get(), &MprisService::ScheduleRefresh);
+  QObject::connect(volDlg_.get(), &TVolDlg::actualLevelMarked, mpris_.get(), &MprisService::ScheduleRefresh);
+  // On the bus once the bar is up: the name's round trip does not delay the first paint.
+  QTimer::singleShot(0, mpris_.get(), [this] { mpris_->Register(); });
+  if (!commandLineSong.isEmpty()) {
+    QTimer::singleShot(0, main, [this, main, commandLineSong] { Guarded(main, [&] { PlaySong(commandLineSong); }); });
+  }
+}
+
+// Plays one song handed in from outside; a name without a Shift-JIS form throws.
+void Program::PlaySong(const QString& path) { PlayRequestedSong(*singlePlay_, path); }
+
+// While the remote bar stands in the main window's place, a second start or the desktop's
+// raise brings up the bar instead.
 void Program::RaiseMainWindow() {
+  if (remoteDlg_ && remoteDlg_->IsOpen()) {
+    remoteDlg_->showNormal();
+    remoteDlg_->raise();
+    remoteDlg_->activateWindow();
+    return;
+  }
   if (mainForm_->isMinimized()) mainForm_->showNormal();
   else mainForm_->show();
   mainForm_->raise();

@@ -26,12 +26,14 @@ class TArtsDlg;
 class TVolDlg;
 class TSelCnvDlg;
 class TSelDirDlg;
+class TRemoteDlg;
 class TSetUpDlg;
 class TBadDlg;
 class QtTimer;
 class SongStarter;
 class VolumeControl;
 class Transport;
+class MprisService;
 class TransportSinglePlay;
 
 class Program {
@@ -61,8 +63,11 @@ class Program {
   void Wire();
   void WireMainWindow();
   void WireVolume();
+  void WireRemote();
   void WireSetupDialog();
   void WireListTools();
+  void WireDesktop(const QString& commandLineSong);
+  void PlaySong(const QString& path);
   void ExitWhenShownIfAsked();
   void RaiseMainWindow();
 
@@ -88,12 +93,17 @@ class Program {
   std::unique_ptr<TVolDlg> volDlg_;
   std::unique_ptr<TSelDirDlg> selDirDlg_;
   std::unique_ptr<TSelCnvDlg> selCnvDlg_;
+  std::unique_ptr<TRemoteDlg> remoteDlg_;
   OpenDialog openDialog_;
   std::unique_ptr<TBadDlg> badDlg_;
   std::unique_ptr<TSetUpDlg> setUpDlg_;
   std::unique_ptr<SongStarter> starter_;
   std::unique_ptr<Transport> transport_;
-  std::unique_ptr<TransportSinglePlay> listAudition_;
+  // Set once the main window has closed: the program is ending.
+  bool mainClosed_ = false;
+  std::unique_ptr<TransportSinglePlay> singlePlay_;
+  // Last, so that it goes first: it holds the windows' buttons.
+  std::unique_ptr<MprisService> mpris_;
 };
 
 }  // namespace lyran

@@ -197,6 +197,7 @@ void TMainForm::ConnectControls() {
                  [this](Qt::MouseButton button, QPoint) { ModeImageMouseDown(button); });
   ConnectGuarded(PowBitBtn, &QAbstractButton::clicked, this, &TMainForm::PowBitBtnClick);
   ConnectGuarded(IcoBitBtn, &QAbstractButton::clicked, this, &TMainForm::IcoBitBtnClick);
+  ConnectGuarded(IcoBitBtn, &PictureButton::rightPressed, this, [this] { IcoBitBtnMouseDown(Qt::RightButton); });
   ConnectGuarded(BarBitBtn, &QAbstractButton::clicked, this, &TMainForm::BarBitBtnClick);
 }
 
@@ -310,6 +311,7 @@ void TMainForm::ShowDisplayText(const std::string& cp932Text, int kind) {
   const QString shown = ToQt(text);
   DispPanel->setText(shown);
   emit remoteCaptionChanged(shown);
+  emit playerShown();
 }
 
 void TMainForm::SetDisplayKind(int kind) {
@@ -323,7 +325,10 @@ void TMainForm::SetDisplayKind(int kind) {
   DispPanel->setPalette(p);
 }
 
-void TMainForm::ClearDisplayCaption() { DispPanel->setText(QString()); }
+void TMainForm::ClearDisplayCaption() {
+  DispPanel->setText(QString());
+  emit playerShown();
+}
 
 void TMainForm::ShowIntroPlayEnd() {
   QFont font = DispPanel->font();
@@ -340,14 +345,17 @@ void TMainForm::ShowModeLetter() {
 
 void TMainForm::SetPlayPicture(bool on) {
   PlayBitBtn->SetPicture(on ? QStringLiteral("play_on") : QStringLiteral("play_off"));
+  emit playerShown();
 }
 
 void TMainForm::SetPausePicture(bool on) {
   PauseBitBtn->SetPicture(on ? QStringLiteral("pause_on") : QStringLiteral("pause_off"));
+  emit playerShown();
 }
 
 void TMainForm::ShowVolumeImages(bool visible) {
   for (PictureBox* picture : VolumePictures()) picture->setVisible(visible);
+  emit playerShown();
 }
 
 bool TMainForm::VolumeImagesVisible() const { return !VolImage->isHidden(); }
@@ -403,6 +411,12 @@ void TMainForm::IcoBitBtnClick() {
   }
   showMinimized();
   if (st_.settings.ICONACT == 1) ReplayWhenPlaying();
+}
+
+void TMainForm::IcoBitBtnMouseDown(Qt::MouseButton button) {
+  if (button != Qt::RightButton) return;
+  hide();
+  emit remoteBarRequested();
 }
 
 void TMainForm::BarBitBtnClick() {
