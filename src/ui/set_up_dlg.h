@@ -1,7 +1,8 @@
 // TSetUpDlg, the setup dialog "ＬＹＲＡＮ９５の設定": a fixed-size modeless window holding
 // the notebook LyranSet, one page object per tab, and the mode panel below it. The shell
 // fills the pages in the filling order, applies the list font and the hint setting to
-// all of them, and passes on what its pages tell the other windows. UI thread only.
+// all of them, and passes on what its pages tell the other windows. Its single play
+// button, on the mode panel, asks for a file to play alone or to convert. UI thread only.
 #pragma once
 
 #include <QDialog>
@@ -12,6 +13,7 @@
 #include "ui/hint_set.h"
 #include "ui/setup_context.h"
 
+class QPushButton;
 class QTabWidget;
 
 namespace lyran {
@@ -43,6 +45,9 @@ class TSetUpDlg : public QDialog {
   void ApplyListFont();
   // Hints of the notebook and the mode panel; the about panel keeps its own.
   void SetHintsShown(bool shown);
+  // The file dialog of single play; a chosen file whose name has a Shift-JIS form goes
+  // out through singleFileChosen.
+  void SingleBitBtnClick();
 
   // Adds a page to the notebook after those added before it. The pages stand in the
   // order 各種の設定, リスト０編集, リスト１編集, カスタマイズ, then any further page.
@@ -55,6 +60,7 @@ class TSetUpDlg : public QDialog {
   CustomisePage* Customise;
   PlayListCheckGroup* PlayListCheck;
   SetupModePanel* ModePanel;
+  QPushButton* SingleBitBtn;   // on ModePanel
 
  signals:
   // POSCTRL is 1 and the fixed place changed: the main window and the volume window go
@@ -78,6 +84,8 @@ class TSetUpDlg : public QDialog {
   void badLinesChecked(const QStringList& lines);
   // The intro monitor starts: the main window's Stop, Play, then its intro timer.
   void introPlayRequested();
+  // The single play button's file, its full path in CP932: it plays alone or is converted.
+  void singleFileChosen(const std::string& cp932Path);
 
  private:
   void LyranSetClick(int index);
