@@ -335,13 +335,15 @@ void ListPageTest::bigFolderShowsItsProgress() {
 void ListPageTest::listFontReachesBothPages() {
   Pages p;
   p.w.st.settings.USEFONT = 1;
-  p.w.st.settings.FONTSIZ = 13;
+  p.w.st.settings.FONTSIZ = 14;
   p.dlg->ApplyListFont();
+  // The largest size still fits the page into the dialog's designed size.
+  QCOMPARE(p.dlg->List0Page->minimumSizeHint().expandedTo(p.dlg->List0Page->size()), p.dlg->List0Page->size());
   for (int list : {0, 1}) {
     for (QWidget* w : {static_cast<QWidget*>(p.Page(list)->ListListBox), static_cast<QWidget*>(p.Page(list)->NameEdit),
                        static_cast<QWidget*>(p.Page(list)->PathEdit)}) {
       QCOMPARE(w->font().family(), QStringLiteral("IPAMincho"));
-      QCOMPARE(w->font().pointSize(), 13);
+      QCOMPARE(w->font().pointSize(), 14);
     }
   }
 }
