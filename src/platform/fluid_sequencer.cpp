@@ -308,13 +308,13 @@ void FluidSequencer::SoundFontLoaded(const std::string& path, const std::string&
   }
   outcome.loaded = true;
   outcome.facts = facts;
-  if (mode_ == DeviceMode::NotOpen) {
+  // A song start may have taken it already, between the load and this notice.
+  if (switch_->Ready() && mode_ == DeviceMode::NotOpen) {
     soundFont_->Wait();
     std::lock_guard lock(renderMutex_);
     current_ = switch_->HandOver(synth_);
-  } else {
-    outcome.waiting = true;
   }
+  outcome.waiting = switch_->Ready();
   DeliverOutcome(outcome);
 }
 
