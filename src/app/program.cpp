@@ -8,6 +8,7 @@
 
 #include "core/cp932.h"
 #include "platform/fluid_sequencer.h"
+#include "platform/freed_memory.h"
 #include "platform/single_instance.h"
 #include "platform/start_environment.h"
 #include "platform/termination_signals.h"
@@ -64,37 +65,39 @@ int Program::Run() {
   app_.setQuitOnLastWindowClosed(false);
   signals_ = std::make_unique<TerminationSignals>();
   const std::string programDir = ProgramDirectory();
-  devices_ = MakeDevices(programDir);
+  // The synth, its SoundFont and its output are made after the bar's first paint.
+  devices_ = std::make_unique<PendingDevices>(programDir);
   // OpenTimer is created enabled with interval 0, IntroTimer disabled.
   openTimer_ = std::make_unique<QtTimer>();
   introTimer_ = std::make_unique<QtTimer>();
   openTimer_->SetEnabled(true);
   CreateWindows(programDir);
   Wire();
+  devices_->MakeAfterFirstPaint(*mainForm_);
   ExitWhenShownIfAsked();
   mainForm_->show();
   app_.exec();
   // Silence first: no note may ring on while the windows go.
-  devices_.sequencer->Close();
+  devices_->Sequencer().Close();
   return 0;
 }
 
 // The windows in their creation order; the main window first, because the others read
 // the settings that its creation loads.
 void Program::CreateWindows(const std::string& programDir) {
-  mainForm_ = std::make_unique<TMainForm>(st_, devices_.sequencer.get());
+  mainForm_ = std::make_unique<TMainForm>(st_, &devices_->Sequencer());
   messages_.SetParent(mainForm_.get());
   mainForm_->SetCreationSteps(
       [this] {
-        if (st_.settings.AUTOVOL == 1 && !FindVolumeDevice(st_, *devices_.volume, *mainForm_)) {
+        if (st_.settings.AUTOVOL == 1 && !FindVolumeDevice(st_, devices_->Volume(), *mainForm_)) {
           mainForm_->ShowDisplayText(Sjis(".. 音量制御できない"), 1);
         }
       },
       [this] { ArmAutoStart(st_.settings, *openTimer_, *mainForm_); });
   mainForm_->FormCreate(programDir, CommandLineParameters());
 
-  viewDlg_ = std::make_unique<TViewDlg>(st_, *devices_.sequencer, launcher_);
-  ctx_ = std::make_unique<PlayerContext>(PlayerContext{st_, *devices_.sequencer, *devices_.volume, *mainForm_,
+  viewDlg_ = std::make_unique<TViewDlg>(st_, devices_->Sequencer(), launcher_);
+  ctx_ = std::make_unique<PlayerContext>(PlayerContext{st_, devices_->Sequencer(), devices_->Volume(), *mainForm_,
                                                        *viewDlg_, messages_, random_, clock_, directories_,
                                                        artists_, artistLists_, *openTimer_, *introTimer_});
   artsDlg_ = std::make_unique<TArtsDlg>(*ctx_, mainForm_.get());
@@ -119,7 +122,7 @@ void Program::Wire() {
   QObject::connect(instance_.get(), &SingleInstance::activationRequested, mainForm_.get(),
                    [this] { RaiseMainWindow(); });
   TMainForm* main = mainForm_.get();
-  devices_.sequencer->SetNoticeHandler([this, main] { Guarded(main, [&] { transport_->MediaPlayer1Notify(); }); });
+  devices_->Sequencer().SetNoticeHandler([this, main] { Guarded(main, [&] { transport_->MediaPlayer1Notify(); }); });
   ConnectGuarded(openTimer_.get(), &QtTimer::expired, main, [this] { transport_->OpenTimerTimer(); });
   ConnectGuarded(introTimer_.get(), &QtTimer::expired, main, [this] { transport_->IntroTimerTimer(); });
   // The play list window's steps fire the main window's own buttons.
@@ -141,6 +144,8 @@ void Program::WireMainWindow() {
     ConnectGuarded(button, &QAbstractButton::clicked, main,
                    [this, handler = handler] { (transport_.get()->*handler)(); });
   }
+  // A fresh queue of a large list leaves the building's memory freed: back to the system.
+  QObject::connect(main->PlayBitBtn, &QAbstractButton::clicked, main, [] { ReturnFreedMemory(); });
   ConnectGuarded(main, &TMainForm::playListWindowRequested, main, [this] { transport_->ShowPlayListWindow(); });
 }
 

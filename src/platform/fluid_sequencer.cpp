@@ -82,6 +82,8 @@ void FluidSequencer::MakeSink(const DeviceConfig& config) {
   }
 }
 
+bool FluidSequencer::SoundFontLoaded() const { return !soundFont_ || soundFont_->Done(); }
+
 void FluidSequencer::Open() {
   Close();
   if (!synth_) throw DeviceError("The MIDI synthesizer could not be started.");

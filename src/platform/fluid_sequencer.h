@@ -48,6 +48,8 @@ class FluidSequencer final : public SequencerDevice, private RenderSource {
   // The output volume, which acts on every sink alike.
   OutputGain& Gain() { return gain_; }
   bool SynthExists() const { return synth_ != nullptr; }
+  // True once the SoundFont's load has ended (well or not): Open then does not wait.
+  bool SoundFontLoaded() const;
   int SampleRate() const { return sampleRate_; }
 
   // With Output::Pull: renders `frames` samples and returns true while a song plays;

@@ -2,14 +2,17 @@
 
 #include <filesystem>
 
+#include "platform/freed_memory.h"
+
 namespace lyran {
 namespace {
 
 const char kHowToFix[] = " Set LYRAN95_SOUNDFONT to a General MIDI SoundFont (.sf2) file.";
+constexpr int kChannels = 16;
 
 }  // namespace
 
-SoundFontLoad::SoundFontLoad(fluid_synth_t* synth, std::string path) : path_(std::move(path)) {
+SoundFontLoad::SoundFontLoad(fluid_synth_t* synth, std::string path) : synth_(synth), path_(std::move(path)) {
   thread_ = std::thread([this, synth] { Load(synth); });
 }
 
@@ -19,6 +22,12 @@ SoundFontLoad::~SoundFontLoad() {
 
 const std::string& SoundFontLoad::Wait() {
   if (thread_.joinable()) thread_.join();
+  // Every channel on the instrument a new synth gives it (program 0; on the drum
+  // channel the standard kit), as a load that selects them leaves them.
+  if (instrumentsToSelect_) {
+    for (int channel = 0; channel < kChannels; ++channel) fluid_synth_program_change(synth_, channel, 0);
+    instrumentsToSelect_ = false;
+  }
   return error_;
 }
 
@@ -28,9 +37,15 @@ void SoundFontLoad::Load(fluid_synth_t* synth) {
     error_ = std::string("No General MIDI SoundFont was found in /usr/share/sounds/sf2/.") + kHowToFix;
   } else if (!std::filesystem::is_regular_file(path_, ignored)) {
     error_ = "The SoundFont \"" + path_ + "\" does not exist." + kHowToFix;
-  } else if (fluid_synth_sfload(synth, path_.c_str(), 1) == FLUID_FAILED) {
+  } else if (fluid_synth_sfload(synth, path_.c_str(), 0) == FLUID_FAILED) {
     error_ = "The SoundFont \"" + path_ + "\" cannot be loaded: it is damaged or not a SoundFont." + kHowToFix;
+  } else {
+    // Selecting the default instruments would load their samples (a large piano and a
+    // drum kit with FluidR3), which nothing needs until a song plays.
+    instrumentsToSelect_ = true;
   }
+  ReturnFreedMemory();
+  done_ = true;
 }
 
 }  // namespace lyran
