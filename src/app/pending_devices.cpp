@@ -68,13 +68,10 @@ class PendingDevices::PendingVolume final : public VolumeDevice {
 namespace {
 
 // Runs `then` once the window's first expose has been handled (and so its first paint)
-// and the events waiting then have been handled too: a timer of interval 0 fires when
-// the event loop has nothing else to do.
+// and the events posted while it was handled have had their turn.
 class AfterFirstPaint : public QObject {
  public:
   AfterFirstPaint(QWindow* window, std::function<void()> then) : QObject(window), then_(std::move(then)) {
-    idle_.setSingleShot(true);
-    connect(&idle_, &QTimer::timeout, this, [this] { then_(); });
     window->installEventFilter(this);
   }
 
@@ -82,14 +79,14 @@ class AfterFirstPaint : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
       watched->removeEventFilter(this);
-      idle_.start(0);
+      QMetaObject::invokeMethod(
+          this, [this] { QMetaObject::invokeMethod(this, then_, Qt::QueuedConnection); }, Qt::QueuedConnection);
     }
     return false;
   }
 
  private:
   std::function<void()> then_;
-  QTimer idle_;
 };
 
 }  // namespace
