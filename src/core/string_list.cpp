@@ -91,18 +91,18 @@ void StringList::AddLines(std::vector<std::string> lines) {
 }
 
 void StringList::Insert(int index, std::string_view line) {
-  if (index < 0 || index > Count()) throw std::out_of_range("StringList: insert position out of range");
+  if (index < 0 || index > Count()) throw std::out_of_range("StringList: 挿入位置が範囲外です");
   std::vector<std::string>& lines = Own();
   lines.insert(lines.begin() + index, ShortString(line));
 }
 
 void StringList::Put(int index, std::string_view line) {
-  if (index < 0 || index >= Count()) throw std::out_of_range("StringList: put position out of range");
+  if (index < 0 || index >= Count()) throw std::out_of_range("StringList: 置き換える位置が範囲外です");
   Own()[static_cast<std::size_t>(index)] = ShortString(line);
 }
 
 void StringList::Delete(int index) {
-  if (index < 0 || index >= Count()) throw std::out_of_range("StringList: delete position out of range");
+  if (index < 0 || index >= Count()) throw std::out_of_range("StringList: 削除位置が範囲外です");
   std::vector<std::string>& lines = Own();
   lines.erase(lines.begin() + index);
 }
