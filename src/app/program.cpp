@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -27,6 +28,7 @@
 #include "ui/picture_box.h"
 #include "ui/picture_button.h"
 #include "ui/qt_timer.h"
+#include "ui/remote_dlg.h"
 #include "ui/sel_cnv_dlg.h"
 #include "ui/sel_dir_dlg.h"
 #include "ui/set_up_dlg.h"
@@ -116,6 +118,7 @@ void Program::CreateWindows(const std::string& programDir) {
   selDirDlg_ = std::make_unique<TSelDirDlg>(st_, mainForm_.get());
   directories_.target = selDirDlg_.get();
   selCnvDlg_ = std::make_unique<TSelCnvDlg>(st_, *selDirDlg_, mainForm_.get());
+  remoteDlg_ = std::make_unique<TRemoteDlg>(st_, *volume_);
   setUpDlg_ = std::make_unique<TSetUpDlg>(st_, devices_->Volume(), *mainForm_, *selDirDlg_, openDialog_);
   setUpDlg_->FormCreate();
 
@@ -127,6 +130,7 @@ void Program::CreateWindows(const std::string& programDir) {
 // guard of the main window, whose error box shows what they throw; the ways the program
 // ends are plain connections.
 void Program::Wire() {
+  QObject::connect(mainForm_.get(), &TMainForm::closed, &app_, [this] { mainClosed_ = true; });
   QObject::connect(mainForm_.get(), &TMainForm::closed, &app_, &QCoreApplication::quit, Qt::QueuedConnection);
   QObject::connect(signals_.get(), &TerminationSignals::terminationRequested, &app_, &QCoreApplication::quit);
   QObject::connect(instance_.get(), &SingleInstance::activationRequested, mainForm_.get(),
@@ -144,6 +148,7 @@ void Program::Wire() {
   volDlg_->SetMainWindow(main);
   WireMainWindow();
   WireVolume();
+  WireRemote();
   WireSetupDialog();
 }
 
@@ -166,6 +171,7 @@ void Program::WireSetupDialog() {
     viewDlg_->SetHintsShown(shown);
     artsDlg_->SetHintsShown(shown);
     selCnvDlg_->SetHintsShown(shown);
+    remoteDlg_->SetHintsShown(shown);
   });
   ConnectGuarded(setup, &TSetUpDlg::listFontChanged, setup, [this] {
     viewDlg_->ApplyListFont();
@@ -207,6 +213,38 @@ void Program::WireVolume() {
   onClick(main->RefUpImage, [this] { volume_->ReferenceLevelUp(); });
 }
 
+// The remote bar in the main window's place: its buttons click the controls they stand
+// for, its caption follows the display, and its closing brings the main window back
+// where it stood, unless the program is ending.
+void Program::WireRemote() {
+  TMainForm* main = mainForm_.get();
+  TRemoteDlg* remote = remoteDlg_.get();
+  ConnectGuarded(main, &TMainForm::remoteBarRequested, remote, [main, remote] {
+    remote->OpenAt(main->pos(), {!main->UpImage->isHidden(), !main->DownImage->isHidden(),
+                                 !main->RefUpImage->isHidden(), !main->RefDownImage->isHidden()});
+  });
+  ConnectGuarded(remote, &TRemoteDlg::closed, main, [this, main] {
+    if (!mainClosed_) main->show();
+  });
+  remote->SetCaption(main->DispPanel->text());
+  ConnectGuarded(main, &TMainForm::remoteCaptionChanged, remote, &TRemoteDlg::SetCaption);
+  const std::pair<void (TRemoteDlg::*)(), QAbstractButton*> fired[] = {
+      {&TRemoteDlg::backRequested, main->BackBitBtn},
+      {&TRemoteDlg::nextRequested, main->NextBitBtn},
+      {&TRemoteDlg::playRequested, main->PlayBitBtn},
+      {&TRemoteDlg::pauseRequested, main->PauseBitBtn},
+      {&TRemoteDlg::stopRequested, main->StopBitBtn},
+      {&TRemoteDlg::powerRequested, main->PowBitBtn},
+      {&TRemoteDlg::temporaryDownRequested, volDlg_->VolDownSpeedButton},
+      {&TRemoteDlg::temporaryUpRequested, volDlg_->VolUpSpeedButton},
+      {&TRemoteDlg::playListCloseRequested, viewDlg_->CloseBitBtn},
+  };
+  for (const auto& [signal, button] : fired) {
+    ConnectGuarded(remote, signal, remote, [button = button] { button->click(); });
+  }
+  ConnectGuarded(remote, &TRemoteDlg::playListShowRequested, remote, [this] { viewDlg_->ShowAndRaise(); });
+}
+
 // The desktop's side: the menu entry's name and icon, songs handed in by the command
 // line, a second start or the desktop's player controls, and those controls, which
 // click the bar's buttons and follow what the bar shows.
@@ -240,7 +278,15 @@ void Program::WireDesktop(const QString& commandLineSong) {
 // Plays one song handed in from outside; a name without a Shift-JIS form throws.
 void Program::PlaySong(const QString& path) { PlayRequestedSong(*singlePlay_, path); }
 
+// While the remote bar stands in the main window's place, a second start or the desktop's
+// raise brings up the bar instead.
 void Program::RaiseMainWindow() {
+  if (remoteDlg_ && remoteDlg_->IsOpen()) {
+    remoteDlg_->showNormal();
+    remoteDlg_->raise();
+    remoteDlg_->activateWindow();
+    return;
+  }
   if (mainForm_->isMinimized()) mainForm_->showNormal();
   else mainForm_->show();
   mainForm_->raise();

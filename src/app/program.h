@@ -26,6 +26,7 @@ class TArtsDlg;
 class TVolDlg;
 class TSelCnvDlg;
 class TSelDirDlg;
+class TRemoteDlg;
 class TSetUpDlg;
 class QtTimer;
 class SongStarter;
@@ -61,6 +62,7 @@ class Program {
   void Wire();
   void WireMainWindow();
   void WireVolume();
+  void WireRemote();
   void WireSetupDialog();
   void WireDesktop(const QString& commandLineSong);
   void PlaySong(const QString& path);
@@ -89,10 +91,13 @@ class Program {
   std::unique_ptr<TVolDlg> volDlg_;
   std::unique_ptr<TSelDirDlg> selDirDlg_;
   std::unique_ptr<TSelCnvDlg> selCnvDlg_;
+  std::unique_ptr<TRemoteDlg> remoteDlg_;
   OpenDialog openDialog_;
   std::unique_ptr<TSetUpDlg> setUpDlg_;
   std::unique_ptr<SongStarter> starter_;
   std::unique_ptr<Transport> transport_;
+  // Set once the main window has closed: the program is ending.
+  bool mainClosed_ = false;
   std::unique_ptr<TransportSinglePlay> singlePlay_;
   // Last, so that it goes first: it holds the windows' buttons.
   std::unique_ptr<MprisService> mpris_;
