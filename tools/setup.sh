@@ -11,6 +11,7 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils
+  pulseaudio pulseaudio-utils
   dbus playerctl desktop-file-utils
   planetblupi-music-midi
 )

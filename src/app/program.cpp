@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <cstdio>
 
+#include "convert/auto_convert.h"
 #include "convert/transport_single_play.h"
 #include "core/cp932.h"
 #include "desktop/desktop_identity.h"
@@ -16,6 +17,7 @@
 #include "platform/fluid_sequencer.h"
 #include "platform/freed_memory.h"
 #include "platform/single_instance.h"
+#include "platform/spawn_runner.h"
 #include "platform/start_environment.h"
 #include "platform/termination_signals.h"
 #include "player/song_start.h"
@@ -124,6 +126,7 @@ void Program::CreateWindows(const std::string& programDir) {
 
   starter_ = std::make_unique<SongStarter>(*ctx_, *volume_, ShippedFilesDirectory());
   transport_ = std::make_unique<Transport>(*ctx_, *starter_);
+  singlePlay_ = std::make_unique<TransportSinglePlay>(st_, *transport_, *starter_);
 }
 
 // Every connection between windows, devices and the player. Handlers run inside the
@@ -150,6 +153,7 @@ void Program::Wire() {
   WireVolume();
   WireRemote();
   WireSetupDialog();
+  WireSinglePlay();
 }
 
 // What the setup dialog changes in the other windows, and the main window's mode and
@@ -181,6 +185,24 @@ void Program::WireSetupDialog() {
                  [setup](int mode) { setup->ModePanel->SelectPlayMode(mode); });
   ConnectGuarded(main, &TMainForm::orderModeSwitched, main,
                  [setup](int order) { setup->ModePanel->PutOrderDown(order); });
+}
+
+// Single play and auto convert: the setup dialog's single play button, which the bar's
+// setup button fires on a right press, and the converters, whose ends come back to the
+// UI thread inside the guard, so that an error of the song's start shows in the error
+// box and never crosses the event loop.
+void Program::WireSinglePlay() {
+  TMainForm* main = mainForm_.get();
+  TSetUpDlg* setup = setUpDlg_.get();
+  runner_ = std::make_unique<SpawnRunner>([this](std::function<void()> report) {
+    QMetaObject::invokeMethod(
+        &app_, [this, report = std::move(report)] { Guarded(mainForm_.get(), report); }, Qt::QueuedConnection);
+  });
+  autoConvert_ = std::make_unique<AutoConvert>(
+      st_, ConvertPorts{files_, *runner_, *main, messages_, *selCnvDlg_, *singlePlay_});
+  ConnectGuarded(setup, &TSetUpDlg::singleFileChosen, setup,
+                 [this](const std::string& path) { autoConvert_->PlayChosenFile(path); });
+  ConnectGuarded(main->SetUpBitBtn, &PictureButton::rightPressed, main, [setup] { setup->SingleBitBtn->click(); });
 }
 
 void Program::WireMainWindow() {
@@ -261,7 +283,6 @@ void Program::WireDesktop(const QString& commandLineSong) {
     return sequencer->OpenFile().lastEventSeconds;
   };
   mpris_ = std::make_unique<MprisService>(st_, devices_->Sequencer(), *main, controls, songSeconds);
-  singlePlay_ = std::make_unique<TransportSinglePlay>(st_, *transport_, *starter_);
   ConnectGuarded(mpris_.get(), &MprisService::raiseRequested, main, [this] { RaiseMainWindow(); });
   auto playSong = [this](const QString& path) { PlaySong(path); };
   ConnectGuarded(mpris_.get(), &MprisService::playRequested, main, playSong);

@@ -9,6 +9,7 @@
 #include "app/pending_devices.h"
 #include "core/app_state.h"
 #include "platform/process_launcher.h"
+#include "platform/system_file_probe.h"
 #include "player/artist_lists.h"
 #include "player/player_context.h"
 #include "player/std_random_source.h"
@@ -34,6 +35,8 @@ class VolumeControl;
 class Transport;
 class MprisService;
 class TransportSinglePlay;
+class SpawnRunner;
+class AutoConvert;
 
 class Program {
  public:
@@ -65,6 +68,7 @@ class Program {
   void WireRemote();
   void WireSetupDialog();
   void WireDesktop(const QString& commandLineSong);
+  void WireSinglePlay();
   void PlaySong(const QString& path);
   void ExitWhenShownIfAsked();
   void RaiseMainWindow();
@@ -99,6 +103,11 @@ class Program {
   // Set once the main window has closed: the program is ending.
   bool mainClosed_ = false;
   std::unique_ptr<TransportSinglePlay> singlePlay_;
+  SystemFileProbe files_;
+  // Ends the converters still running when the program ends; after the windows, so that
+  // it goes before them.
+  std::unique_ptr<SpawnRunner> runner_;
+  std::unique_ptr<AutoConvert> autoConvert_;
   // Last, so that it goes first: it holds the windows' buttons.
   std::unique_ptr<MprisService> mpris_;
 };

@@ -1,7 +1,8 @@
 // The real lyran95 on its own 640 x 480 X server (Xvfb, no window manager): where the
 // bar stands for the settings and position files, the second start, the ways it ends,
 // a copy that crashed or hangs, dragging the bar by its panel, the setup dialog opened
-// and saved while the bar plays, and the remote bar in the bar's place.
+// and saved while the bar plays, the remote bar in the bar's place, and single play with
+// a converter.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,6 +21,8 @@
 #include "support/qt_helpers.h"
 #include "support/wav_reader.h"
 #include "ui/open_dialog.h"
+#include "ui/sel_cnv_dlg.h"
+#include "ui/sel_dir_dlg.h"
 #include "ui/set_up_dlg.h"
 
 namespace {
@@ -44,6 +47,7 @@ struct Home {
   QTemporaryDir dir;
   QTemporaryDir runtime;
   QString homeOverride;  // a LYRAN95_HOME other than dir
+  QString cwd;           // where the program starts, when not the test's own directory
   QStringList sound;     // NAME=value of the sound: none unless a test plays
 };
 
@@ -67,6 +71,30 @@ class SetupLayout {
   lyran::TSetUpDlg dlg_;
 };
 
+// Where a button of the conversion target dialog lies in its client area.
+class ConvertTargetLayout {
+ public:
+  ConvertTargetLayout() : selDir_(st_), dlg_(st_, selDir_) { dlg_.ShowListDirectories(); }
+  QPoint Centre(const char* name) const {
+    QWidget* control = lyran::test::Find(&dlg_, name);
+    return control->mapTo(&dlg_, control->rect().center());
+  }
+
+ private:
+  lyran::AppState st_;
+  lyran::TSelDirDlg selDir_;
+  lyran::TSelCnvDlg dlg_;
+};
+
+// Waits until the WAV has stopped growing: the song has ended.
+void WaitForSilence(const QString& wav) {
+  qint64 size = -1;
+  for (int i = 0; i < 60 && QFileInfo(wav).size() != size; ++i) {
+    size = QFileInfo(wav).size();
+    QTest::qWait(500);
+  }
+}
+
 }  // namespace
 
 class ProgramTest : public QObject {
@@ -84,6 +112,7 @@ class ProgramTest : public QObject {
   void remoteBarTakesTheBarsPlace();
   void remotePowerEndsTheProgram();
   void setupDialogOpensWhileTheBarPlaysAndItsSaveReadsBack();
+  void singlePlayPlaysAMidiFileAndConvertsASongFile();
 
  private:
   QProcessEnvironment Environment(const Home& home) const;
@@ -135,6 +164,7 @@ std::unique_ptr<QProcess> ProgramTest::Start(const Home& home) {
   auto p = std::make_unique<QProcess>();
   p->setProcessEnvironment(Environment(home));
   p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  if (!home.cwd.isEmpty()) p->setWorkingDirectory(home.cwd);
   p->start(Executable(), {});
   p->waitForStarted();
   return p;
@@ -452,6 +482,64 @@ void ProgramTest::setupDialogOpensWhileTheBarPlaysAndItsSaveReadsBack() {
   QCOMPARE(home.Read(QStringLiteral("LYRAN95.INI")), saved);
   Run({"xdotool", "key", "Return"});
   EndWith(*next, SIGTERM);
+}
+
+// A right press on the bar's setup button asks for a file; a MIDI file (its name in lower
+// case) plays at once. The setup dialog's single play button hands a song file of another
+// sequencer to the converter named by its template, a shell script in the program
+// directory; the MIDI file it writes into the list 0 directory chosen in the conversion
+// dialog plays when it has ended.
+void ProgramTest::singlePlayPlaysAMidiFileAndConvertsASongFile() {
+  Home home;
+  const QString wav = home.dir.filePath(QStringLiteral("out.wav"));
+  home.sound = {"LYRAN95_AUDIO_DRIVER=file", "LYRAN95_AUDIO_FILE=" + wav,
+                "LYRAN95_SOUNDFONT=/usr/share/sounds/sf2/TimGM6mb.sf2"};
+  QDir(home.dir.path()).mkpath(QStringLiteral("songs"));
+  QDir(home.dir.path()).mkpath(QStringLiteral("midi"));
+  home.cwd = home.dir.filePath(QStringLiteral("songs"));   // where the file dialog opens
+  const QString midi = home.dir.filePath(QStringLiteral("midi/"));
+  std::ofstream((home.cwd + "/tune.mid").toStdString(), std::ios::binary) << lyran::test::SimpleSong(64, 4, 480, 73);
+  std::ofstream((home.cwd + "/TUNE.RCP").toStdString(), std::ios::binary) << "RCP";
+  home.Write(QStringLiteral("CVS.EXE"),
+             "#!/bin/sh\n"
+             "for a; do case \"$a\" in -O*) out=\"${a#-O}\";; esac; done\n"
+             "name=\"${1##*/}\"\n"
+             "cp -- \"$0.song\" \"$out${name%%.*}.MID\"\n");
+  QFile::setPermissions(home.dir.filePath(QStringLiteral("CVS.EXE")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  home.Write(QStringLiteral("CVS.EXE.song"), QByteArray::fromStdString(lyran::test::SimpleSong(69, 4, 480, 73)));
+  home.Write(QStringLiteral("LYRAN95.INI"), "SENDRST=0\r\nLST0DIR=" + midi.toUtf8() + "\r\n");
+  const SetupLayout setup;
+  const ConvertTargetLayout target;
+
+  auto bar = Start(home);
+  const QString window = WindowOf(*bar);
+  QVERIFY(!window.isEmpty());
+  const QPoint setUpButton = Geometry(window).topLeft() + QPoint(1 + 256 + 26, 1 + 40 + 9);
+  Run({"xdotool", "mousemove", QString::number(setUpButton.x()), QString::number(setUpButton.y()), "click", "3"});
+  const QString title = QStringLiteral("ＭＩＤＩファイルを選択してください");
+  QString files = WindowNamed(*bar, title);
+  QVERIFY2(!files.isEmpty(), "no file dialog after the right press");
+  Run({"xdotool", "type", "--delay", "20", "tune.mid"});
+  Run({"xdotool", "key", "Return"});
+  QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(wav).size() > 44 + 44100 * 4, 15000);
+  WaitForSilence(wav);   // single play ends with its song
+  const qint64 played = QFileInfo(wav).size();
+
+  Click(setUpButton);
+  const QString dialog = WindowNamed(*bar, QStringLiteral("ＬＹＲＡＮ９５の設定"));
+  QVERIFY(!dialog.isEmpty());
+  Click(Geometry(dialog).topLeft() + setup.Centre("SingleBitBtn"));
+  files = WindowNamed(*bar, title);
+  QVERIFY2(!files.isEmpty(), "no file dialog from the single play button");
+  Run({"xdotool", "type", "--delay", "20", "TUNE.RCP"});
+  Run({"xdotool", "key", "Return"});
+  const QString choice = WindowNamed(*bar, QStringLiteral("コンバート先ディレクトリの指定"));
+  QVERIFY2(!choice.isEmpty(), "no conversion dialog");
+  QCOMPARE(QFileInfo(wav).size(), played);
+  Click(Geometry(choice).topLeft() + target.Centre("List0BitBtn"));
+  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(midi + "TUNE.MID"), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(wav).size() > played + 44100 * 4, 10000);   // the converted song
+  EndWith(*bar, SIGTERM);
 }
 
 QTEST_MAIN(ProgramTest)
