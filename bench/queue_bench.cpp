@@ -74,6 +74,11 @@ struct Builder {
     BuildListQueue(ctx, 0);
     const double ms = Milliseconds(start);
     if (w.st.MainListBox.Empty()) std::abort();
+    // The baseline beside it starts from the same memory as the build did.
+    w.st.MainListBox.Clear();
+    w.st.SubListBox.Clear();
+    w.view.lines.clear();
+    w.view.lines.shrink_to_fit();
     return ms;
   }
 };
