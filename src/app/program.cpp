@@ -20,10 +20,12 @@
 #include "platform/spawn_runner.h"
 #include "platform/start_environment.h"
 #include "platform/termination_signals.h"
+#include "player/doc_tool.h"
 #include "player/song_start.h"
 #include "player/transport.h"
 #include "player/volume_control.h"
 #include "ui/arts_dlg.h"
+#include "ui/bad_dlg.h"
 #include "ui/control_events.h"
 #include "ui/error_guard.h"
 #include "ui/main_form.h"
@@ -121,6 +123,7 @@ void Program::CreateWindows(const std::string& programDir) {
   directories_.target = selDirDlg_.get();
   selCnvDlg_ = std::make_unique<TSelCnvDlg>(st_, *selDirDlg_, mainForm_.get());
   remoteDlg_ = std::make_unique<TRemoteDlg>(st_, *volume_);
+  badDlg_ = std::make_unique<TBadDlg>(st_);
   setUpDlg_ = std::make_unique<TSetUpDlg>(st_, devices_->Volume(), *mainForm_, *selDirDlg_, openDialog_);
   setUpDlg_->FormCreate();
 
@@ -153,6 +156,7 @@ void Program::Wire() {
   WireVolume();
   WireRemote();
   WireSetupDialog();
+  WireListTools();
   WireSinglePlay();
 }
 
@@ -185,6 +189,25 @@ void Program::WireSetupDialog() {
                  [setup](int mode) { setup->ModePanel->SelectPlayMode(mode); });
   ConnectGuarded(main, &TMainForm::orderModeSwitched, main,
                  [setup](int order) { setup->ModePanel->PutOrderDown(order); });
+}
+
+// The list pages' audition and documents, the path check's result window and the intro
+// monitor's start.
+void Program::WireListTools() {
+  TSetUpDlg* setup = setUpDlg_.get();
+  TMainForm* main = mainForm_.get();
+  ConnectGuarded(setup, &TSetUpDlg::auditionRequested, setup,
+                 [this](const std::string& path) { singlePlay_->PlayAlone(path); });
+  ConnectGuarded(setup, &TSetUpDlg::documentRequested, setup,
+                 [this](const std::string& path) { RunDocTool(st_.settings, launcher_, path); });
+  ConnectGuarded(setup, &TSetUpDlg::badLinesChecked, setup,
+                 [this](const QStringList& lines) { badDlg_->ShowCheckResult(lines); });
+  ConnectGuarded(setup, &TSetUpDlg::listFontChanged, setup, [this] { badDlg_->ApplyListFont(); });
+  ConnectGuarded(setup, &TSetUpDlg::introPlayRequested, setup, [this, main] {
+    main->StopBitBtn->click();
+    main->PlayBitBtn->click();
+    introTimer_->SetEnabled(true);
+  });
 }
 
 // Single play and auto convert: the setup dialog's single play button, which the bar's

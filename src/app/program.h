@@ -29,6 +29,7 @@ class TSelCnvDlg;
 class TSelDirDlg;
 class TRemoteDlg;
 class TSetUpDlg;
+class TBadDlg;
 class QtTimer;
 class SongStarter;
 class VolumeControl;
@@ -67,6 +68,7 @@ class Program {
   void WireVolume();
   void WireRemote();
   void WireSetupDialog();
+  void WireListTools();
   void WireDesktop(const QString& commandLineSong);
   void WireSinglePlay();
   void PlaySong(const QString& path);
@@ -97,6 +99,7 @@ class Program {
   std::unique_ptr<TSelCnvDlg> selCnvDlg_;
   std::unique_ptr<TRemoteDlg> remoteDlg_;
   OpenDialog openDialog_;
+  std::unique_ptr<TBadDlg> badDlg_;
   std::unique_ptr<TSetUpDlg> setUpDlg_;
   std::unique_ptr<SongStarter> starter_;
   std::unique_ptr<Transport> transport_;

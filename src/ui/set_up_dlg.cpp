@@ -15,7 +15,9 @@
 #include "ui/open_dialog.h"
 #include "ui/setup_customise_page.h"
 #include "ui/setup_general_page.h"
+#include "ui/setup_list_page.h"
 #include "ui/setup_mode_panel.h"
+#include "ui/setup_play_list_check.h"
 #include "ui/setup_widgets.h"
 
 // The dialog's picture is in a static library; naming the resource keeps the linker from
@@ -64,8 +66,18 @@ TSetUpDlg::TSetUpDlg(AppState& st, VolumeDevice& volume, MainView& main, Directo
 
   General = new GeneralPage(ctx_, this);
   AddPage(General);
+  for (ListPage** page : {&List0Page, &List1Page}) {
+    *page = new ListPage(ctx_, page == &List0Page ? 0 : 1, this);
+    AddPage(*page);
+    connect(*page, &ListPage::auditionRequested, this, &TSetUpDlg::auditionRequested);
+    connect(*page, &ListPage::documentRequested, this, &TSetUpDlg::documentRequested);
+  }
   Customise = new CustomisePage(ctx_, this);
   AddPage(Customise);
+  PlayListCheck = new PlayListCheckGroup(ctx_, *ModePanel, this);
+  Customise->SetPlayListCheckGroup(PlayListCheck, PlayListCheck);
+  connect(PlayListCheck, &PlayListCheckGroup::badLinesChecked, this, &TSetUpDlg::badLinesChecked);
+  connect(PlayListCheck, &PlayListCheckGroup::introPlayRequested, this, &TSetUpDlg::introPlayRequested);
 
   connect(General, &GeneralPage::fixedPlaceChanged, this, &TSetUpDlg::fixedPlaceChanged);
   connect(General, &GeneralPage::stayOnTopChanged, this, &TSetUpDlg::stayOnTopChanged);

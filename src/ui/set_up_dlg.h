@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ namespace lyran {
 
 class CustomisePage;
 class GeneralPage;
+class ListPage;
+class PlayListCheckGroup;
 class SetupModePanel;
 class SetupPage;
 class SetupSection;
@@ -52,7 +55,10 @@ class TSetUpDlg : public QDialog {
 
   QTabWidget* LyranSet;
   GeneralPage* General;
+  ListPage* List0Page;
+  ListPage* List1Page;
   CustomisePage* Customise;
+  PlayListCheckGroup* PlayListCheck;
   SetupModePanel* ModePanel;
   QPushButton* SingleBitBtn;   // on ModePanel
 
@@ -70,6 +76,14 @@ class TSetUpDlg : public QDialog {
   void listFontChanged();
   // The main window's stop button is pressed.
   void stopRequested();
+  // A list page's audition: the path (CP932) plays alone at once.
+  void auditionRequested(const std::string& path);
+  // A list page's TXT閲覧 or DOC閲覧: the document tool opens the document (CP932).
+  void documentRequested(const std::string& path);
+  // The path check emptied its result window and found these entries missing.
+  void badLinesChecked(const QStringList& lines);
+  // The intro monitor starts: the main window's Stop, Play, then its intro timer.
+  void introPlayRequested();
   // The single play button's file, its full path in CP932: it plays alone or is converted.
   void singleFileChosen(const std::string& cp932Path);
 

@@ -118,6 +118,8 @@ void SetupModePanel::SelectPlayMode(int mode) {
 
 void SetupModePanel::PutOrderDown(int order) { orders_->PutDown(order); }
 
+void SetupModePanel::PutCycleDown(int cycle) { cycles_->PutDown(cycle); }
+
 // The new mode applies from the next start of play.
 void SetupModePanel::ModeRadioButtonClick(int mode) {
   Settings& s = ctx_.st.settings;

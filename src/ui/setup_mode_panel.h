@@ -32,6 +32,8 @@ class SetupModePanel : public QWidget, public SetupSection {
   void SelectPlayMode(int mode);
   // Puts the order button of 0..2 down without its click handler.
   void PutOrderDown(int order);
+  // Puts the cycle button of 0..1 down without its click handler.
+  void PutCycleDown(int cycle);
   // Where the single play button stands: between the cycle buttons and CLOSE.
   QHBoxLayout* SingleButtonPlace() const { return singlePlace_; }
 

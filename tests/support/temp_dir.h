@@ -30,7 +30,9 @@ class TempDir {
   std::string dir() const { return path_.string() + "/"; }
   std::string file(const std::string& name) const { return (path_ / name).string(); }
 
+  // Makes the directories the name goes through.
   void write(const std::string& name, const std::string& bytes) const {
+    std::filesystem::create_directories((path_ / name).parent_path());
     std::ofstream(path_ / name, std::ios::binary) << bytes;
   }
   std::string read(const std::string& name) const {

@@ -187,9 +187,11 @@ void SetUpDlgTest::windowAndNotebook() {
   QCOMPARE(s.dlg->minimumSize(), s.dlg->maximumSize());
   QVERIFY(!s.dlg->isModal());
   auto* notebook = s.Get<QTabWidget>("LyranSet");
-  QCOMPARE(notebook->count(), 2);
+  QCOMPARE(notebook->count(), 4);
   QCOMPARE(notebook->tabText(0), QStringLiteral("各種の設定"));
-  QCOMPARE(notebook->tabText(1), QStringLiteral("カスタマイズ"));
+  QCOMPARE(notebook->tabText(1), QStringLiteral("リスト０編集"));
+  QCOMPARE(notebook->tabText(2), QStringLiteral("リスト１編集"));
+  QCOMPARE(notebook->tabText(3), QStringLiteral("カスタマイズ"));
   // The mode panel stands below the notebook, whatever page shows.
   auto* mode = s.Get("ModePanel");
   QVERIFY(!notebook->isAncestorOf(mode));
