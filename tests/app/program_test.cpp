@@ -53,6 +53,7 @@ class ProgramTest : public QObject {
   void dragMovesTheBarAndPowerSavesItsPlace();
 
  private:
+  bool Accepts();
   QProcessEnvironment Environment(const Home& home) const;
   std::unique_ptr<QProcess> Start(const Home& home);
   QString WindowOf(const QProcess& p);
@@ -65,14 +66,39 @@ class ProgramTest : public QObject {
 };
 
 void ProgramTest::initTestCase() {
-  for (const char* tool : {"Xvfb", "xdotool", "xwininfo"}) {
-    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) QSKIP("needs Xvfb, xdotool and xwininfo");
+  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xdpyinfo"}) {
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+      QSKIP("needs Xvfb, xdotool, xwininfo and xdpyinfo");
   }
   QVERIFY(QFile::exists(Executable()));
-  xvfb_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"});
+  // -displayfd lets the server take the first free display number itself, so test
+  // programs running side by side never race for one; -noreset keeps it from resetting
+  // (and refusing connections for a moment) each time its last client goes away.
+  xvfb_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  xvfb_.start(QStringLiteral("Xvfb"),
+              {"-displayfd", "1", "-noreset", "-screen", "0", "640x480x24", "-nolisten", "tcp"});
   QVERIFY(xvfb_.waitForStarted());
-  QTRY_VERIFY_WITH_TIMEOUT(xvfb_.canReadLine() || xvfb_.waitForReadyRead(100), 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(xvfb_.canReadLine() || xvfb_.waitForReadyRead(100), 30000);
   display_ = QStringLiteral(":") + QString::fromLatin1(xvfb_.readLine()).trimmed();
+  QVERIFY2(display_.size() > 1, "Xvfb named no display");
+  // Clients start only once the server answers a real one.
+  QElapsedTimer clock;
+  clock.start();
+  while (!Accepts()) {
+    QVERIFY2(xvfb_.state() == QProcess::Running, "Xvfb ended");
+    QVERIFY2(clock.elapsed() < 30000, qPrintable(display_ + " accepts no connection"));
+    QTest::qWait(50);
+  }
+}
+
+bool ProgramTest::Accepts() {
+  QProcess probe;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("DISPLAY"), display_);
+  probe.setProcessEnvironment(env);
+  probe.setProcessChannelMode(QProcess::MergedChannels);
+  probe.start(QStringLiteral("xdpyinfo"), {});
+  return probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
 }
 
 void ProgramTest::cleanupTestCase() {
