@@ -1,10 +1,10 @@
 #include "app/program.h"
 
+#include <QAbstractButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 #include <cstdio>
-
-#include <QAbstractButton>
 
 #include "core/cp932.h"
 #include "platform/fluid_sequencer.h"
@@ -55,11 +55,6 @@ Program::Program(QApplication& app) : app_(app) {}
 
 Program::~Program() = default;
 
-template <typename Fn>
-void Program::Handle(Fn&& fn) {
-  Guarded(mainForm_.get(), std::forward<Fn>(fn));
-}
-
 int Program::Run() {
   instance_ = std::make_unique<SingleInstance>();
   if (!instance_->BecomeFirstCopy()) return 0;
@@ -71,8 +66,8 @@ int Program::Run() {
   const std::string programDir = ProgramDirectory();
   devices_ = MakeDevices(programDir);
   // OpenTimer is created enabled with interval 0, IntroTimer disabled.
-  openTimer_ = std::make_unique<QtTimer>([this] { Handle([&] { transport_->OpenTimerTimer(); }); });
-  introTimer_ = std::make_unique<QtTimer>([this] { Handle([&] { transport_->IntroTimerTimer(); }); });
+  openTimer_ = std::make_unique<QtTimer>();
+  introTimer_ = std::make_unique<QtTimer>();
   openTimer_->SetEnabled(true);
   CreateWindows(programDir);
   Wire();
@@ -104,62 +99,63 @@ void Program::CreateWindows(const std::string& programDir) {
                                                        artists_, artistLists_, *openTimer_, *introTimer_});
   artsDlg_ = std::make_unique<TArtsDlg>(*ctx_, mainForm_.get());
   artists_.target = artsDlg_.get();
-  volDlg_ = std::make_unique<TVolDlg>(*ctx_);
+  volume_ = std::make_unique<VolumeControl>(*ctx_);
+  volDlg_ = std::make_unique<TVolDlg>(st_, *volume_);
   selDirDlg_ = std::make_unique<TSelDirDlg>(st_, mainForm_.get());
   directories_.target = selDirDlg_.get();
   selCnvDlg_ = std::make_unique<TSelCnvDlg>(st_, *selDirDlg_, mainForm_.get());
 
   std::string exeDir = Utf8ToCp932(QCoreApplication::applicationDirPath().toStdString() + "/").value_or("");
-  starter_ = std::make_unique<SongStarter>(
-      *ctx_,
-      SongVolumeHooks{[this](const std::string& v) { volDlg_->Control().ApplySongVolume(v); },
-                      [this] { volDlg_->Control().RestoreReferenceVolume(); }},
-      exeDir);
+  starter_ = std::make_unique<SongStarter>(*ctx_, *volume_, exeDir);
   transport_ = std::make_unique<Transport>(*ctx_, *starter_);
 }
 
+// Every connection between windows, devices and the player. Handlers run inside the
+// guard of the main window, whose error box shows what they throw; the ways the program
+// ends are plain connections.
 void Program::Wire() {
   QObject::connect(mainForm_.get(), &TMainForm::closed, &app_, &QCoreApplication::quit, Qt::QueuedConnection);
   QObject::connect(signals_.get(), &TerminationSignals::terminationRequested, &app_, &QCoreApplication::quit);
   QObject::connect(instance_.get(), &SingleInstance::activationRequested, mainForm_.get(),
                    [this] { RaiseMainWindow(); });
-  devices_.sequencer->SetNoticeHandler([this] { Handle([&] { transport_->MediaPlayer1Notify(); }); });
-  mainForm_->SetShowPlayListWindow([this] { transport_->ShowPlayListWindow(); });
-  viewDlg_->SetMainButtons(mainForm_->Button("BackBitBtn"), mainForm_->Button("NextBitBtn"));
-  volDlg_->SetMainWindow(mainForm_.get());
-  WireMainButtons();
-  WireVolumePictures();
+  TMainForm* main = mainForm_.get();
+  devices_.sequencer->SetNoticeHandler([this, main] { Guarded(main, [&] { transport_->MediaPlayer1Notify(); }); });
+  ConnectGuarded(openTimer_.get(), &QtTimer::expired, main, [this] { transport_->OpenTimerTimer(); });
+  ConnectGuarded(introTimer_.get(), &QtTimer::expired, main, [this] { transport_->IntroTimerTimer(); });
+  // The play list window's steps fire the main window's own buttons.
+  ConnectGuarded(viewDlg_.get(), &TViewDlg::backRequested, main, [main] { main->BackBitBtn->click(); });
+  ConnectGuarded(viewDlg_.get(), &TViewDlg::nextRequested, main, [main] { main->NextBitBtn->click(); });
+  volDlg_->SetMainWindow(main);
+  WireMainWindow();
+  WireVolume();
 }
 
-void Program::WireMainButtons() {
-  const std::pair<const char*, void (Transport::*)()> buttons[] = {
-      {"PlayBitBtn", &Transport::PlayBitBtnClick}, {"PauseBitBtn", &Transport::PauseBitBtnClick},
-      {"StopBitBtn", &Transport::StopBitBtnClick}, {"BackBitBtn", &Transport::BackBitBtnClick},
-      {"NextBitBtn", &Transport::NextBitBtnClick},
+void Program::WireMainWindow() {
+  TMainForm* main = mainForm_.get();
+  const std::pair<PictureButton*, void (Transport::*)()> buttons[] = {
+      {main->PlayBitBtn, &Transport::PlayBitBtnClick}, {main->PauseBitBtn, &Transport::PauseBitBtnClick},
+      {main->StopBitBtn, &Transport::StopBitBtnClick}, {main->BackBitBtn, &Transport::BackBitBtnClick},
+      {main->NextBitBtn, &Transport::NextBitBtnClick},
   };
-  for (const auto& [name, handler] : buttons) {
-    QObject::connect(mainForm_->Button(name), &QAbstractButton::clicked, mainForm_.get(),
-                     [this, handler = handler] { Handle([&] { (transport_.get()->*handler)(); }); });
+  for (const auto& [button, handler] : buttons) {
+    ConnectGuarded(button, &QAbstractButton::clicked, main,
+                   [this, handler = handler] { (transport_.get()->*handler)(); });
   }
+  ConnectGuarded(main, &TMainForm::playListWindowRequested, main, [this] { transport_->ShowPlayListWindow(); });
 }
 
 // The bar's five volume pictures: the volume window, the reference steps, and the
 // window's temporary steps, which are clicked whether the window is shown or not.
-void Program::WireVolumePictures() {
-  auto onClick = [this](const char* picture, std::function<void()> action) {
-    QObject::connect(ControlEvents::Of(mainForm_->Picture(picture)), &ControlEvents::clicked, mainForm_.get(),
-                     [this, action] { Handle(action); });
+void Program::WireVolume() {
+  TMainForm* main = mainForm_.get();
+  auto onClick = [main](PictureBox* picture, auto action) {
+    ConnectGuarded(ControlEvents::Of(picture), &ControlEvents::clicked, main, action);
   };
-  auto clickVolumeButton = [this](const char* name) {
-    return [this, name] {
-      if (auto* button = volDlg_->findChild<QAbstractButton*>(QString::fromLatin1(name))) button->click();
-    };
-  };
-  onClick("VolImage", [this] { volDlg_->Control().OpenVolumeDialog(); });
-  onClick("RefDownImage", [this] { volDlg_->Control().ReferenceLevelDown(); });
-  onClick("DownImage", clickVolumeButton("VolDownSpeedButton"));
-  onClick("UpImage", clickVolumeButton("VolUpSpeedButton"));
-  onClick("RefUpImage", [this] { volDlg_->Control().ReferenceLevelUp(); });
+  onClick(main->VolImage, [this] { volume_->OpenVolumeDialog(); });
+  onClick(main->RefDownImage, [this] { volume_->ReferenceLevelDown(); });
+  onClick(main->DownImage, [this] { volDlg_->VolDownSpeedButton->click(); });
+  onClick(main->UpImage, [this] { volDlg_->VolUpSpeedButton->click(); });
+  onClick(main->RefUpImage, [this] { volume_->ReferenceLevelUp(); });
 }
 
 void Program::RaiseMainWindow() {

@@ -27,6 +27,7 @@ class TSelCnvDlg;
 class TSelDirDlg;
 class QtTimer;
 class SongStarter;
+class VolumeControl;
 class Transport;
 
 class Program {
@@ -54,13 +55,10 @@ class Program {
 
   void CreateWindows(const std::string& programDir);
   void Wire();
-  void WireMainButtons();
-  void WireVolumePictures();
+  void WireMainWindow();
+  void WireVolume();
   void ExitWhenShownIfAsked();
   void RaiseMainWindow();
-  // Runs a handler inside the error guard of the main window.
-  template <typename Fn>
-  void Handle(Fn&& fn);
 
   QApplication& app_;
   AppState st_;
@@ -79,6 +77,7 @@ class Program {
   std::unique_ptr<TMainForm> mainForm_;
   std::unique_ptr<TViewDlg> viewDlg_;
   std::unique_ptr<PlayerContext> ctx_;
+  std::unique_ptr<VolumeControl> volume_;
   std::unique_ptr<TArtsDlg> artsDlg_;
   std::unique_ptr<TVolDlg> volDlg_;
   std::unique_ptr<TSelDirDlg> selDirDlg_;

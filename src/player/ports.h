@@ -1,6 +1,6 @@
 // What the player needs from the outside world, as small interfaces it owns: the clock,
-// random numbers, timers, message boxes, modal dialogs, and the two windows it writes
-// to. platform/ and ui/ implement them, tests fake them. UI thread only.
+// random numbers, timers, message boxes, modal dialogs, the song volume, and the two
+// windows it writes to. platform/ and ui/ implement them, tests fake them. UI thread only.
 #pragma once
 
 #include <cstdint>
@@ -68,6 +68,16 @@ class PlayListView {
   virtual void SetWidthBar(int position) = 0;                  // HSizeScrollBar, 0..600
   virtual void ArmCloseTimer(int milliseconds) = 0;
   virtual void DisableCloseTimer() = 0;
+};
+
+// The volume as a song start and a song end reach it (VolumeControl).
+class SongVolume {
+ public:
+  virtual ~SongVolume() = default;
+  // The reference plus the song's offset (-5..+5).
+  virtual void ApplySongVolume(const std::string& autoVolumeText) = 0;
+  // Back to the reference level.
+  virtual void RestoreReferenceVolume() = 0;
 };
 
 // The modal directory chooser: runs it; the result is in AppState::DirectoryChoice.

@@ -39,11 +39,11 @@ std::string FileNamePart(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-SongStarter::SongStarter(PlayerContext& ctx, SongVolumeHooks volume, std::string resetSignalDir)
-    : ctx_(ctx), volume_(std::move(volume)), resetSignalDir_(std::move(resetSignalDir)) {}
+SongStarter::SongStarter(PlayerContext& ctx, SongVolume& volume, std::string resetSignalDir)
+    : ctx_(ctx), volume_(volume), resetSignalDir_(std::move(resetSignalDir)) {}
 
 void SongStarter::RestoreReferenceVolume() {
-  if (ctx_.st.settings.AUTOVOL == 1 && volume_.restoreReferenceVolume) volume_.restoreReferenceVolume();
+  if (ctx_.st.settings.AUTOVOL == 1) volume_.RestoreReferenceVolume();
 }
 
 void SongStarter::PlayFile(const std::string& path) {
@@ -76,7 +76,7 @@ bool SongStarter::StartSongFile(const std::string& path, const std::string& auto
   else st.ResetPlaying = false;  // this song's reset signal has just ended
   if (st.ResetPlaying) return true;
 
-  if (st.settings.AUTOVOL == 1 && volume_.applySongVolume) volume_.applySongVolume(autoVolume);
+  if (st.settings.AUTOVOL == 1) volume_.ApplySongVolume(autoVolume);
   if (!HasMidiHeader(path)) return false;
   PlayFile(path);
   ctx_.introTimer.SetInterval(st.IntroSeconds * 1000);

@@ -3,27 +3,20 @@
 // UI thread.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "player/player_context.h"
 
 namespace lyran {
 
-// The volume operations a song start and end need (no-ops when volume control is off is
-// the caller's concern: they are called only while AUTOVOL is 1).
-struct SongVolumeHooks {
-  std::function<void(const std::string& autoVolume)> applySongVolume;
-  std::function<void()> restoreReferenceVolume;
-};
-
 bool HasMidiHeader(const std::string& path);
 
 class SongStarter {
  public:
   // `resetSignalDir` is where the shipped reset signal files lie (beside the executable);
-  // they are taken from ProgramDir first.
-  SongStarter(PlayerContext& ctx, SongVolumeHooks volume, std::string resetSignalDir);
+  // they are taken from ProgramDir first. The volume is told of song starts and ends
+  // only while AUTOVOL is 1.
+  SongStarter(PlayerContext& ctx, SongVolume& volume, std::string resetSignalDir);
 
   bool StartSongFile(const std::string& path, const std::string& autoVolume);
   void StartResetSignal();
@@ -41,7 +34,7 @@ class SongStarter {
   void PlayFile(const std::string& path);
 
   PlayerContext& ctx_;
-  SongVolumeHooks volume_;
+  SongVolume& volume_;
   std::string resetSignalDir_;
 };
 

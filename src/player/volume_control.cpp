@@ -43,7 +43,27 @@ int ParseOffset(const std::string& text) {
   return static_cast<int>(negative ? -value : value);
 }
 
+// The view of a model that no window shows.
+class NoVolumeView : public VolumeView {
+ public:
+  void SetDigitDown(int, bool) override {}
+  void SetAllSetAndCloseUp() override {}
+  void MarkDigit(int) override {}
+  void PlaceBesideMainWindow() override {}
+  void ShowAndRaise() override {}
+  void CloseWindow() override {}
+};
+
+VolumeView& NoView() {
+  static NoVolumeView none;
+  return none;
+}
+
 }  // namespace
+
+VolumeControl::VolumeControl(PlayerContext& ctx) : ctx_(ctx), view_(&NoView()) {}
+
+void VolumeControl::SetView(VolumeView* view) { view_ = view ? view : &NoView(); }
 
 char LevelDigit(int level) { return IsLevel(level) ? kLevelDigits[level] : '?'; }
 
@@ -104,7 +124,7 @@ bool VolumeControl::SetVolumeLevel(int level, int levelToStore) {
 
 void VolumeControl::MarkActualLevel(int level) {
   ctx_.st.ActualVolume = static_cast<int16_t>(level);
-  view_.MarkDigit(IsLevel(level) ? level : -1);
+  view_->MarkDigit(IsLevel(level) ? level : -1);
 }
 
 void VolumeControl::ApplySongVolume(const std::string& autoVolumeText) {
@@ -122,12 +142,12 @@ void VolumeControl::RestoreReferenceVolume() {
 void VolumeControl::ChooseReferenceLevel(int n) {
   const int level = std::clamp(n + ctx_.st.ActualVolume - ReferenceVolume(), 0, kMaxVolumeLevel);
   const bool ok = SetVolumeLevel(level, n);
-  view_.SetDigitDown(n, ok);
+  view_->SetDigitDown(n, ok);
 }
 
 void VolumeControl::ChooseReferenceAndClose(int n) {
   ChooseReferenceLevel(n);
-  view_.CloseWindow();
+  view_->CloseWindow();
 }
 
 void VolumeControl::TemporaryDown() {
@@ -147,11 +167,11 @@ void VolumeControl::ReferenceLevelUp() {
 
 void VolumeControl::OpenVolumeDialog() {
   const int pressed = DigitButtonOfVolumeText(ctx_.st.settings.INITVOL);
-  if (pressed >= 0) view_.SetDigitDown(pressed, true);
-  view_.SetAllSetAndCloseUp();
+  if (pressed >= 0) view_->SetDigitDown(pressed, true);
+  view_->SetAllSetAndCloseUp();
   MarkActualLevel(ctx_.st.ActualVolume);
-  view_.PlaceBesideMainWindow();
-  view_.ShowAndRaise();
+  view_->PlaceBesideMainWindow();
+  view_->ShowAndRaise();
 }
 
 }  // namespace lyran

@@ -1,7 +1,7 @@
 // VolumeControl: the MIDI output volume in ten levels. The reference level lives in the
 // first digit of each channel of INITVOL; a song's offset and the temporary steps move
-// the actual level around it. Called by the song start, the transport, the volume window
-// and the main window's volume pictures; UI thread only.
+// the actual level around it. Owned by the program; called by the song start, the
+// transport, the volume window and the main window's volume pictures; UI thread only.
 #pragma once
 
 #include <string>
@@ -28,9 +28,13 @@ uint32_t VolumeValue(int level, const std::string& volumeText);
 // while the main window is created, before the volume window exists.
 bool FindVolumeDevice(AppState& st, VolumeDevice& volume, MainView& main);
 
-class VolumeControl {
+class VolumeControl : public SongVolume {
  public:
-  VolumeControl(PlayerContext& ctx, VolumeView& view) : ctx_(ctx), view_(view) {}
+  // Without a view the model draws nowhere until a volume window takes it.
+  explicit VolumeControl(PlayerContext& ctx);
+  VolumeControl(PlayerContext& ctx, VolumeView& view) : ctx_(ctx), view_(&view) {}
+  // The window that shows the model; null for none.
+  void SetView(VolumeView* view);
 
   int ReferenceVolume() const;
   void StoreReferenceLevel(int level);
@@ -40,9 +44,9 @@ class VolumeControl {
   void MarkActualLevel(int level);
 
   // Song start: the reference plus the song's offset (-5..+5). Nothing when AUTOVOL is 0.
-  void ApplySongVolume(const std::string& autoVolumeText);
+  void ApplySongVolume(const std::string& autoVolumeText) override;
   // Song end and stop: back to the reference. Nothing when AUTOVOL is 0.
-  void RestoreReferenceVolume();
+  void RestoreReferenceVolume() override;
 
   // The click of reference digit button n, keeping the offset between actual and
   // reference level.
@@ -59,7 +63,7 @@ class VolumeControl {
 
  private:
   PlayerContext& ctx_;
-  VolumeView& view_;
+  VolumeView* view_;
 };
 
 }  // namespace lyran

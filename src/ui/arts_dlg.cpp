@@ -80,13 +80,13 @@ TArtsDlg::TArtsDlg(PlayerContext& ctx, QWidget* parent) : QDialog(parent), ctx_(
   ScanBitBtn = AddButton("ScanBitBtn", QStringLiteral("DATA SCAN"), QStringLiteral("アーチストの曲データを表示する"),
                          QRect(392, kButtonTop, 158, kButtonHeight));
 
-  connect(GetBitBtn, &QPushButton::clicked, this, [this] { GetBitBtnClick(); });
-  connect(PutBitBtn, &QPushButton::clicked, this, [this] { PutBitBtnClick(); });
-  connect(ArtistListBox, &QListWidget::itemDoubleClicked, this, [this] { ArtistListBoxDblClick(); });
-  connect(PickUpListBox, &QListWidget::itemDoubleClicked, this, [this] { PickUpListBoxDblClick(); });
-  connect(ScanBitBtn, &QPushButton::clicked, this, [this] { ScanBitBtnClick(); });
-  connect(OkBitBtn, &QPushButton::clicked, this, [this] { OkBitBtnClick(); });
-  connect(CansBitBtn, &QPushButton::clicked, this, [this] { CansBitBtnClick(); });
+  ConnectGuarded(GetBitBtn, &QPushButton::clicked, this, &TArtsDlg::GetBitBtnClick);
+  ConnectGuarded(PutBitBtn, &QPushButton::clicked, this, &TArtsDlg::PutBitBtnClick);
+  ConnectGuarded(ArtistListBox, &QListWidget::itemDoubleClicked, this, &TArtsDlg::ArtistListBoxDblClick);
+  ConnectGuarded(PickUpListBox, &QListWidget::itemDoubleClicked, this, &TArtsDlg::PickUpListBoxDblClick);
+  ConnectGuarded(ScanBitBtn, &QPushButton::clicked, this, &TArtsDlg::ScanBitBtnClick);
+  ConnectGuarded(OkBitBtn, &QPushButton::clicked, this, &TArtsDlg::OkBitBtnClick);
+  ConnectGuarded(CansBitBtn, &QPushButton::clicked, this, &TArtsDlg::CansBitBtnClick);
   FormCreate();
 }
 
@@ -130,53 +130,45 @@ void TArtsDlg::ShowLists() {
 }
 
 void TArtsDlg::GetBitBtnClick() {
-  Guarded(this, [&] {
-    int row = SelectedRow(ArtistListBox);
-    if (row < 0) return;
-    PickArtist(ctx_.artistLists, row);
-    Mirror(ArtistListBox, ctx_.artistLists.ArtistListBox);
-    Mirror(PickUpListBox, ctx_.artistLists.PickUpListBox, SelectedRow(PickUpListBox));
-  });
+  int row = SelectedRow(ArtistListBox);
+  if (row < 0) return;
+  PickArtist(ctx_.artistLists, row);
+  Mirror(ArtistListBox, ctx_.artistLists.ArtistListBox);
+  Mirror(PickUpListBox, ctx_.artistLists.PickUpListBox, SelectedRow(PickUpListBox));
 }
 
 void TArtsDlg::PutBitBtnClick() {
-  Guarded(this, [&] {
-    int row = SelectedRow(PickUpListBox);
-    if (row < 0) return;
-    PutArtistBack(ctx_.artistLists, row);
-    Mirror(ArtistListBox, ctx_.artistLists.ArtistListBox, SelectedRow(ArtistListBox));
-    Mirror(PickUpListBox, ctx_.artistLists.PickUpListBox);
-  });
+  int row = SelectedRow(PickUpListBox);
+  if (row < 0) return;
+  PutArtistBack(ctx_.artistLists, row);
+  Mirror(ArtistListBox, ctx_.artistLists.ArtistListBox, SelectedRow(ArtistListBox));
+  Mirror(PickUpListBox, ctx_.artistLists.PickUpListBox);
 }
 
-void TArtsDlg::ArtistListBoxDblClick() { GetBitBtn->click(); }
+void TArtsDlg::ArtistListBoxDblClick() { GetBitBtnClick(); }
 
-void TArtsDlg::PickUpListBoxDblClick() { PutBitBtn->click(); }
+void TArtsDlg::PickUpListBoxDblClick() { PutBitBtnClick(); }
 
-// The scan leaves the artist's songs in the queue: closing with CANS then plays them.
+// The scan leaves the artist's songs in the queue: closing with CANS then plays them. A
+// failing scan ends before the data list is filled, so it keeps what it showed.
 void TArtsDlg::ScanBitBtnClick() {
   int row = SelectedRow(ArtistListBox);
   if (row < 0) return;
-  Guarded(this, [&] {
+  {
     WaitCursor wait;
     ScanArtistSongs(ctx_, ctx_.artistLists.ArtistListBox[row]);
-  });
+  }
   Mirror(DataListBox, ctx_.artistLists.DataListBox);
 }
 
-// A failed build shows the error after the cursor is back and keeps the dialog open.
+// A failed build throws after the cursor is back (the guard's error box then shows over
+// the normal cursor) and keeps the dialog open.
 void TArtsDlg::OkBitBtnClick() {
-  if (ctx_.artistLists.PickUpListBox.Empty()) {
-    accept();
-    return;
-  }
-  bool built = false;
-  Guarded(this, [&] {
+  if (!ctx_.artistLists.PickUpListBox.Empty()) {
     WaitCursor wait;
     BuildArtistQueue(ctx_);
-    built = true;
-  });
-  if (built) accept();
+  }
+  accept();
 }
 
 void TArtsDlg::CansBitBtnClick() { reject(); }

@@ -22,6 +22,7 @@ class TArtsDlg : public QDialog, public ArtistChooser {
   // ArtistChooser: shows the lists as song selection filled them, modally.
   void ShowArtistDialog() override;
 
+  // Handlers, connected through the guard.
   void GetBitBtnClick();
   void PutBitBtnClick();
   void ArtistListBoxDblClick();
@@ -30,13 +31,7 @@ class TArtsDlg : public QDialog, public ArtistChooser {
   void OkBitBtnClick();
   void CansBitBtnClick();
 
- private:
-  void FormCreate();
-  QListWidget* AddList(const char* name, int left);
-  QPushButton* AddButton(const char* name, const QString& caption, const QString& hint, const QRect& place);
-  void ShowLists();
-
-  PlayerContext& ctx_;
+  // The controls, each named as the window names it (also its objectName).
   QLabel* Label1;
   QLabel* Label2;
   QLabel* Label3;
@@ -48,6 +43,14 @@ class TArtsDlg : public QDialog, public ArtistChooser {
   QPushButton* CansBitBtn;
   QPushButton* OkBitBtn;
   QPushButton* ScanBitBtn;
+
+ private:
+  void FormCreate();
+  QListWidget* AddList(const char* name, int left);
+  QPushButton* AddButton(const char* name, const QString& caption, const QString& hint, const QRect& place);
+  void ShowLists();
+
+  PlayerContext& ctx_;
 };
 
 }  // namespace lyran

@@ -1,7 +1,8 @@
 // The mouse events of a plain control (a panel, a picture, a label) as the windows'
 // handlers want them: a press with any button, and a click (left press and release
 // inside the control). Attached as an event filter, so the control's class only draws.
-// UI thread.
+// A control that acts on a click offers the accessibility Press action too, which does
+// what a left click does. UI thread.
 #pragma once
 
 #include <QObject>
@@ -17,6 +18,12 @@ class ControlEvents : public QObject {
   // The events of control, attached on first use and owned by the control.
   static ControlEvents* Of(QWidget* control);
 
+  // Lets screen readers and the desktop's automation press the control.
+  void OfferPressAction();
+  bool PressOffered() const { return pressOffered_; }
+  // A left click: the press, then the click.
+  void Press();
+
  signals:
   void pressed(Qt::MouseButton button, QPoint globalPos);
   void clicked();
@@ -28,6 +35,7 @@ class ControlEvents : public QObject {
   explicit ControlEvents(QWidget* control);
   QWidget* control_;
   bool leftDown_ = false;
+  bool pressOffered_ = false;
 };
 
 }  // namespace lyran

@@ -1,10 +1,21 @@
-// The one guard at the window boundary: every handler runs inside Guarded(), so an
-// unexpected error ends that handler, shows the application's error box titled
-// "LYRAN95", and the program goes on. No exception crosses the Qt event loop. UI thread.
+// The one guard at the window boundary and the one way to connect a control to its
+// handler: ConnectGuarded puts the guard inside the connection, so an unexpected error
+// ends that handler, shows the application's error box titled "LYRAN95", and the program
+// goes on. No exception crosses the Qt event loop. Handlers themselves are plain code
+// that throws. UI thread.
+//
+// Exception texts are UTF-8 (they are written in the source and name files in their
+// on-disk form); the data the player works on is CP932. The guard shows what() as UTF-8
+// and converts nothing else.
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <exception>
+#include <cstddef>
+#include <functional>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "ui/message_box.h"
@@ -20,6 +31,52 @@ void Guarded(QWidget* parent, Fn&& handler) noexcept {
   } catch (...) {
     ShowErrorBox(parent, QStringLiteral("Unexpected error"));
   }
+}
+
+namespace detail {
+
+template <typename F, typename Tuple, std::size_t... I>
+constexpr bool TakesLeading(std::index_sequence<I...>) {
+  return std::is_invocable_v<F&, std::tuple_element_t<I, Tuple>...>;
+}
+
+// Calls f with as many of the leading arguments as it takes, as Qt's connect does.
+template <std::size_t N, typename F, typename... Args>
+void CallWithLeading(F& f, Args&&... args) {
+  if constexpr (TakesLeading<F, std::tuple<Args&&...>>(std::make_index_sequence<N>{})) {
+    auto all = std::forward_as_tuple(std::forward<Args>(args)...);
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      f(std::get<I>(std::move(all))...);
+    }(std::make_index_sequence<N>{});
+  } else {
+    static_assert(N > 0, "the handler takes none of the signal's leading arguments");
+    if constexpr (N > 0) CallWithLeading<N - 1>(f, std::forward<Args>(args)...);
+  }
+}
+
+}  // namespace detail
+
+// Connects sender's signal to handler inside the guard of window, whose error box it
+// shows and whose lifetime ends the connection. handler is a member function of window
+// or any callable; it takes the signal's leading arguments or none (clicked's bool is
+// dropped).
+template <typename Sender, typename Signal, typename Window, typename Handler>
+QMetaObject::Connection ConnectGuarded(Sender* sender, Signal signal, Window* window, Handler handler) {
+  auto call = [handler](auto&&... args) -> decltype(std::invoke(handler, args...)) {
+    return std::invoke(handler, std::forward<decltype(args)>(args)...);
+  };
+  auto callMember = [window, handler](auto&&... args) -> decltype(std::invoke(handler, window, args...)) {
+    return std::invoke(handler, window, std::forward<decltype(args)>(args)...);
+  };
+  return QObject::connect(sender, signal, window, [window, call, callMember](auto&&... args) {
+    Guarded(window, [&] {
+      if constexpr (std::is_member_function_pointer_v<Handler>) {
+        detail::CallWithLeading<sizeof...(args)>(callMember, std::forward<decltype(args)>(args)...);
+      } else {
+        detail::CallWithLeading<sizeof...(args)>(call, std::forward<decltype(args)>(args)...);
+      }
+    });
+  });
 }
 
 }  // namespace lyran

@@ -31,7 +31,11 @@ constexpr int kDisplayFontPixels = 17;
 constexpr char kModeLetters[] = "012PAE";
 const char* const kOrderHints[] = {" NOR", " NEW", " RND"};
 
-struct ButtonDesign {
+// A picture control of the bar: the member that holds it, its name, its picture, its
+// designed place and its hint, in one row.
+template <typename Control>
+struct Design {
+  Control* TMainForm::*member;
   const char* name;
   const char* picture;
   QRect place;
@@ -39,26 +43,26 @@ struct ButtonDesign {
 };
 
 // The buttons in Panel4 (window buttons) and in Panel2 (transport and setup).
-const ButtonDesign kWindowButtons[] = {
-    {"PowBitBtn", "power", {3, 2, 25, 15}, "LYRAN95を終了する"},
-    {"IcoBitBtn", "icon", {3, 18, 25, 15}, "左クリックでアイコン、右クリックでリモコンにする"},
-    {"BarBitBtn", "bar", {3, 34, 25, 15}, "タイトルバー表示をＯＮ・ＯＦＦする"},
+const Design<PictureButton> kWindowButtons[] = {
+    {&TMainForm::PowBitBtn, "PowBitBtn", "power", {3, 2, 25, 15}, "LYRAN95を終了する"},
+    {&TMainForm::IcoBitBtn, "IcoBitBtn", "icon", {3, 18, 25, 15}, "左クリックでアイコン、右クリックでリモコンにする"},
+    {&TMainForm::BarBitBtn, "BarBitBtn", "bar", {3, 34, 25, 15}, "タイトルバー表示をＯＮ・ＯＦＦする"},
 };
-const ButtonDesign kTransportButtons[] = {
-    {"BackBitBtn", "back", {44, 40, 25, 19}, "前の曲に戻る"},
-    {"NextBitBtn", "next", {68, 40, 25, 19}, "次の曲に移る"},
-    {"PlayBitBtn", "play_off", {98, 40, 75, 19}, "プレイおよびポーズ解除をする"},
-    {"PauseBitBtn", "pause_off", {178, 40, 33, 19}, "ポーズにする"},
-    {"StopBitBtn", "stop", {210, 40, 41, 19}, "ストップにする"},
-    {"SetUpBitBtn", "setup", {256, 40, 53, 19}, "設定ウィンドウを開く（右クリックで単曲再生）"},
+const Design<PictureButton> kTransportButtons[] = {
+    {&TMainForm::BackBitBtn, "BackBitBtn", "back", {44, 40, 25, 19}, "前の曲に戻る"},
+    {&TMainForm::NextBitBtn, "NextBitBtn", "next", {68, 40, 25, 19}, "次の曲に移る"},
+    {&TMainForm::PlayBitBtn, "PlayBitBtn", "play_off", {98, 40, 75, 19}, "プレイおよびポーズ解除をする"},
+    {&TMainForm::PauseBitBtn, "PauseBitBtn", "pause_off", {178, 40, 33, 19}, "ポーズにする"},
+    {&TMainForm::StopBitBtn, "StopBitBtn", "stop", {210, 40, 41, 19}, "ストップにする"},
+    {&TMainForm::SetUpBitBtn, "SetUpBitBtn", "setup", {256, 40, 53, 19}, "設定ウィンドウを開く（右クリックで単曲再生）"},
 };
 // The volume pictures in Panel1, hidden until volume control works.
-const ButtonDesign kVolumePictures[] = {
-    {"VolImage", "volume", {15, 63, 175, 8}, "音量制御ウィンドウを開く"},
-    {"RefDownImage", "ref_down", {201, 63, 15, 8}, "基準音量値を下げる"},
-    {"DownImage", "down", {220, 63, 15, 8}, "一時的に実音量を下げる"},
-    {"UpImage", "up", {240, 63, 15, 8}, "一時的に実音量を上げる"},
-    {"RefUpImage", "ref_up", {258, 63, 15, 8}, "基準音量値を上げる"},
+const Design<PictureBox> kVolumePictures[] = {
+    {&TMainForm::VolImage, "VolImage", "volume", {15, 63, 175, 8}, "音量制御ウィンドウを開く"},
+    {&TMainForm::RefDownImage, "RefDownImage", "ref_down", {201, 63, 15, 8}, "基準音量値を下げる"},
+    {&TMainForm::DownImage, "DownImage", "down", {220, 63, 15, 8}, "一時的に実音量を下げる"},
+    {&TMainForm::UpImage, "UpImage", "up", {240, 63, 15, 8}, "一時的に実音量を上げる"},
+    {&TMainForm::RefUpImage, "RefUpImage", "ref_up", {258, 63, 15, 8}, "基準音量値を上げる"},
 };
 
 // Children are placed by their designed coordinates inside the parent's border.
@@ -130,79 +134,75 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::BuildControls() {
   using Bevel = BevelPanel::Bevel;
-  sideL_ = Place(new PictureBox(QStringLiteral("side_left"), this), "SideLImage", {0, 0, 15, 75});
-  panel1_ = MakePanel(this, "Panel1", {15, 0, 321, 75}, Bevel::Raised);
-  panel1_->SetBorder(true);
-  panel1_->SetBevel(Bevel::Raised, 2);
-  sideR_ = Place(new PictureBox(QStringLiteral("side_right"), this), "SideRImage", {335, 0, 15, 75});
+  SideLImage = Place(new PictureBox(QStringLiteral("side_left"), this), "SideLImage", {0, 0, 15, 75});
+  Panel1 = MakePanel(this, "Panel1", {15, 0, 321, 75}, Bevel::Raised);
+  Panel1->SetBorder(true);
+  Panel1->SetBevel(Bevel::Raised, 2);
+  SideRImage = Place(new PictureBox(QStringLiteral("side_right"), this), "SideRImage", {335, 0, 15, 75});
 
-  BevelPanel* panel2 = MakePanel(panel1_, "Panel2", {0, 0, 319, 63}, Bevel::Raised);
-  BevelPanel* panel3 = MakePanel(panel2, "Panel3", {44, 6, 265, 35}, Bevel::Raised);
-  Place(new PictureBox(QStringLiteral("mark"), panel3), "MarkImage", {4, 4, 32, 29});
-  BevelPanel* panel5 = MakePanel(panel3, "Panel5", {36, 6, 221, 25}, Bevel::Lowered, Qt::black);
+  Panel2 = MakePanel(Panel1, "Panel2", {0, 0, 319, 63}, Bevel::Raised);
+  Panel3 = MakePanel(Panel2, "Panel3", {44, 6, 265, 35}, Bevel::Raised);
+  MarkImage = Place(new PictureBox(QStringLiteral("mark"), Panel3), "MarkImage", {4, 4, 32, 29});
+  Panel5 = MakePanel(Panel3, "Panel5", {36, 6, 221, 25}, Bevel::Lowered, Qt::black);
 
-  dispPanel_ = MakeCaption(panel5, "DispPanel", {8, 4, 185, 18}, Qt::AlignLeft);
+  DispPanel = MakeCaption(Panel5, "DispPanel", {8, 4, 185, 18}, Qt::AlignLeft);
   QFont display(QStringLiteral("IPAGothic"));
   display.setPixelSize(kDisplayFontPixels);
   display.setBold(true);
   display.setItalic(true);
-  dispPanel_->setFont(display);
-  dispPanel_->setText(QStringLiteral(" presented by N-Kei"));
-  SetHint(dispPanel_, QStringLiteral("曲名表示(クリックで演奏リストを表示)"));
+  DispPanel->setFont(display);
+  DispPanel->setText(QStringLiteral(" presented by N-Kei"));
+  SetHint(DispPanel, QStringLiteral("曲名表示(クリックで演奏リストを表示)"));
 
-  infoLabel_ = MakeCaption(panel5, "InfoLabel", {205, 3, 9, 16}, Qt::AlignRight);
-  infoLabel_->setFont(ModeLetterFont(9));
-  SetHint(infoLabel_, QStringLiteral("モード表示欄（停止時のクリックでモード切替）"));
+  InfoLabel = MakeCaption(Panel5, "InfoLabel", {205, 3, 9, 16}, Qt::AlignRight);
+  InfoLabel->setFont(ModeLetterFont(9));
+  SetHint(InfoLabel, QStringLiteral("モード表示欄（停止時のクリックでモード切替）"));
 
-  BevelPanel* panel4 = MakePanel(panel2, "Panel4", {9, 6, 31, 51}, Bevel::Lowered, bar_colours::kFaceDeep);
-  for (const auto& b : kWindowButtons) {
-    SetHint(Place(new PictureButton(QString::fromLatin1(b.picture), panel4), b.name, b.place),
-            QString::fromUtf8(b.hint));
-  }
-  for (const auto& b : kTransportButtons) {
-    SetHint(Place(new PictureButton(QString::fromLatin1(b.picture), panel2), b.name, b.place),
-            QString::fromUtf8(b.hint));
-  }
-  for (const auto& v : kVolumePictures) {
-    auto* picture = Place(new PictureBox(QString::fromLatin1(v.picture), panel1_), v.name, v.place);
-    SetHint(picture, QString::fromUtf8(v.hint));
+  Panel4 = MakePanel(Panel2, "Panel4", {9, 6, 31, 51}, Bevel::Lowered, bar_colours::kFaceDeep);
+  auto makeButtons = [this](const auto& designs, QWidget* parent) {
+    for (const auto& d : designs) {
+      this->*d.member = Place(new PictureButton(QString::fromLatin1(d.picture), parent), d.name, d.place);
+      SetHint(this->*d.member, QString::fromUtf8(d.hint));
+    }
+  };
+  makeButtons(kWindowButtons, Panel4);
+  makeButtons(kTransportButtons, Panel2);
+  for (const auto& d : kVolumePictures) {
+    PictureBox* picture = Place(new PictureBox(QString::fromLatin1(d.picture), Panel1), d.name, d.place);
+    SetHint(picture, QString::fromUtf8(d.hint));
     picture->hide();
-    volumeImages_.push_back(picture);
+    ControlEvents::Of(picture)->OfferPressAction();
+    this->*d.member = picture;
   }
-  modeImage_ = Place(new PictureBox(QStringLiteral("order"), panel1_), "ModeImage", {285, 63, 20, 8});
-  hints_.insert(modeImage_, QString());  // set from RNDMODE by the settings or the switch
+  ModeImage = Place(new PictureBox(QStringLiteral("order"), Panel1), "ModeImage", {285, 63, 20, 8});
+  hints_.insert(ModeImage, QString());  // set from RNDMODE by the settings or the switch
 }
 
+// The window's own controls; a press on a panel, a side picture or the mark drags.
 void TMainForm::ConnectControls() {
-  // Every handler runs inside the guard, however the control was pressed or clicked.
-  auto clicked = [this](void (TMainForm::*handler)()) {
-    return [this, handler] { Guarded(this, [&] { (this->*handler)(); }); };
-  };
-  auto pressed = [this](void (TMainForm::*handler)(Qt::MouseButton, QPoint)) {
-    return [this, handler](Qt::MouseButton b, QPoint at) { Guarded(this, [&] { (this->*handler)(b, at); }); };
-  };
-  for (const char* name : {"SideLImage", "SideRImage", "Panel1", "Panel2", "Panel3", "MarkImage"}) {
-    auto* source = findChild<QWidget*>(QString::fromLatin1(name));
-    connect(ControlEvents::Of(source), &ControlEvents::pressed, this, pressed(&TMainForm::Panel3MouseDown));
+  for (QWidget* handle : {static_cast<QWidget*>(SideLImage), static_cast<QWidget*>(SideRImage),
+                          static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel2),
+                          static_cast<QWidget*>(Panel3), static_cast<QWidget*>(MarkImage)}) {
+    ConnectGuarded(ControlEvents::Of(handle), &ControlEvents::pressed, this, &TMainForm::Panel3MouseDown);
   }
-  connect(ControlEvents::Of(dispPanel_), &ControlEvents::clicked, this, clicked(&TMainForm::DispPanelClick));
-  connect(ControlEvents::Of(infoLabel_), &ControlEvents::pressed, this, [this](Qt::MouseButton b, QPoint) {
-    Guarded(this, [&] { InfoLabelMouseDown(b); });
-  });
-  connect(ControlEvents::Of(modeImage_), &ControlEvents::clicked, this, clicked(&TMainForm::ModeImageClick));
-  connect(ControlEvents::Of(modeImage_), &ControlEvents::pressed, this, [this](Qt::MouseButton b, QPoint) {
-    Guarded(this, [&] { ModeImageMouseDown(b); });
-  });
-  connect(Button("PowBitBtn"), &QAbstractButton::clicked, this, clicked(&TMainForm::PowBitBtnClick));
-  connect(Button("IcoBitBtn"), &QAbstractButton::clicked, this, clicked(&TMainForm::IcoBitBtnClick));
-  connect(Button("BarBitBtn"), &QAbstractButton::clicked, this, clicked(&TMainForm::BarBitBtnClick));
+  for (QWidget* pressable : {static_cast<QWidget*>(DispPanel), static_cast<QWidget*>(InfoLabel),
+                             static_cast<QWidget*>(ModeImage)}) {
+    ControlEvents::Of(pressable)->OfferPressAction();
+  }
+  ConnectGuarded(ControlEvents::Of(DispPanel), &ControlEvents::clicked, this, &TMainForm::DispPanelClick);
+  ConnectGuarded(ControlEvents::Of(InfoLabel), &ControlEvents::pressed, this,
+                 [this](Qt::MouseButton button, QPoint) { InfoLabelMouseDown(button); });
+  ConnectGuarded(ControlEvents::Of(ModeImage), &ControlEvents::clicked, this, &TMainForm::ModeImageClick);
+  ConnectGuarded(ControlEvents::Of(ModeImage), &ControlEvents::pressed, this,
+                 [this](Qt::MouseButton button, QPoint) { ModeImageMouseDown(button); });
+  ConnectGuarded(PowBitBtn, &QAbstractButton::clicked, this, &TMainForm::PowBitBtnClick);
+  ConnectGuarded(IcoBitBtn, &QAbstractButton::clicked, this, &TMainForm::IcoBitBtnClick);
+  ConnectGuarded(BarBitBtn, &QAbstractButton::clicked, this, &TMainForm::BarBitBtnClick);
 }
 
-PictureButton* TMainForm::Button(const char* name) const {
-  return findChild<PictureButton*>(QString::fromLatin1(name));
+std::array<PictureBox*, 5> TMainForm::VolumePictures() const {
+  return {VolImage, RefDownImage, DownImage, UpImage, RefUpImage};
 }
-
-PictureBox* TMainForm::Picture(const char* name) const { return findChild<PictureBox*>(QString::fromLatin1(name)); }
 
 void TMainForm::FormCreate(const std::string& programDir, const std::vector<std::string>& parameters) {
   hintPlacer_ = new HintPlacer(this);
@@ -228,9 +228,9 @@ void TMainForm::ArmAutoStart() {
 }
 
 void TMainForm::ApplyBodyLayout(const BodyLayout& layout) {
-  sideR_->move(layout.sideRLeft, 0);
-  sideL_->move(layout.sideLLeft, 0);
-  panel1_->move(layout.panel1Left, 0);
+  SideRImage->move(layout.sideRLeft, 0);
+  SideLImage->move(layout.sideLLeft, 0);
+  Panel1->move(layout.panel1Left, 0);
   setFixedSize(layout.client.width, layout.client.height);
 }
 
@@ -283,7 +283,7 @@ void TMainForm::SetHint(QWidget* control, const QString& hint) {
   ApplyHints();
 }
 
-void TMainForm::SetOrderHint(const QString& hint) { SetHint(modeImage_, hint); }
+void TMainForm::SetOrderHint(const QString& hint) { SetHint(ModeImage, hint); }
 
 void TMainForm::SetShowHints(bool show) {
   showHints_ = show;
@@ -293,7 +293,7 @@ void TMainForm::SetShowHints(bool show) {
 // The order picture shows its hint whatever the window's hint setting is.
 void TMainForm::ApplyHints() {
   for (auto it = hints_.cbegin(); it != hints_.cend(); ++it) {
-    it.key()->setToolTip(showHints_ || it.key() == modeImage_ ? it.value() : QString());
+    it.key()->setToolTip(showHints_ || it.key() == ModeImage ? it.value() : QString());
   }
 }
 
@@ -308,49 +308,49 @@ void TMainForm::ShowDisplayText(const std::string& cp932Text, int kind) {
   if (!head.empty() && kNewMarks.find(head) != std::string::npos) text.erase(0, 3);
   SetDisplayKind(kind);
   const QString shown = ToQt(text);
-  dispPanel_->setText(shown);
+  DispPanel->setText(shown);
   emit remoteCaptionChanged(shown);
 }
 
 void TMainForm::SetDisplayKind(int kind) {
   if (kind < 0 || kind > 2) return;
-  QFont font = dispPanel_->font();
+  QFont font = DispPanel->font();
   font.setBold(true);
   font.setItalic(kind == 1);
-  dispPanel_->setFont(font);
-  QPalette p = dispPanel_->palette();
+  DispPanel->setFont(font);
+  QPalette p = DispPanel->palette();
   p.setColor(QPalette::WindowText, kind == 2 ? kErrorColour : kDisplayColour);
-  dispPanel_->setPalette(p);
+  DispPanel->setPalette(p);
 }
 
-void TMainForm::ClearDisplayCaption() { dispPanel_->setText(QString()); }
+void TMainForm::ClearDisplayCaption() { DispPanel->setText(QString()); }
 
 void TMainForm::ShowIntroPlayEnd() {
-  QFont font = dispPanel_->font();
+  QFont font = DispPanel->font();
   font.setBold(true);
   font.setItalic(true);
-  dispPanel_->setFont(font);
-  dispPanel_->setText(QStringLiteral(".. Intro Play End"));
+  DispPanel->setFont(font);
+  DispPanel->setText(QStringLiteral(".. Intro Play End"));
 }
 
 void TMainForm::ShowModeLetter() {
   const int mode = st_.settings.PLAYMOD;
-  infoLabel_->setText(mode < 6 ? QString(QChar::fromLatin1(kModeLetters[mode])) : QString());
+  InfoLabel->setText(mode < 6 ? QString(QChar::fromLatin1(kModeLetters[mode])) : QString());
 }
 
 void TMainForm::SetPlayPicture(bool on) {
-  Button("PlayBitBtn")->SetPicture(on ? QStringLiteral("play_on") : QStringLiteral("play_off"));
+  PlayBitBtn->SetPicture(on ? QStringLiteral("play_on") : QStringLiteral("play_off"));
 }
 
 void TMainForm::SetPausePicture(bool on) {
-  Button("PauseBitBtn")->SetPicture(on ? QStringLiteral("pause_on") : QStringLiteral("pause_off"));
+  PauseBitBtn->SetPicture(on ? QStringLiteral("pause_on") : QStringLiteral("pause_off"));
 }
 
 void TMainForm::ShowVolumeImages(bool visible) {
-  for (PictureBox* picture : volumeImages_) picture->setVisible(visible);
+  for (PictureBox* picture : VolumePictures()) picture->setVisible(visible);
 }
 
-bool TMainForm::VolumeImagesVisible() const { return !volumeImages_.front()->isHidden(); }
+bool TMainForm::VolumeImagesVisible() const { return !VolImage->isHidden(); }
 
 // --- handlers ---
 
@@ -360,9 +360,7 @@ void TMainForm::ReplayWhenPlaying() {
   if (device_ && device_->Mode() == DeviceMode::Playing) device_->Play();
 }
 
-void TMainForm::DispPanelClick() {
-  if (showPlayListWindow_) showPlayListWindow_();
-}
+void TMainForm::DispPanelClick() { emit playListWindowRequested(); }
 
 void TMainForm::InfoLabelMouseDown(Qt::MouseButton button) {
   const DeviceMode mode = Mode();
@@ -371,14 +369,14 @@ void TMainForm::InfoLabelMouseDown(Qt::MouseButton button) {
   if (button == Qt::LeftButton) play = play >= 5 ? 0 : play + 1;
   else play = play == 0 ? 5 : play - 1;
   ShowModeLetter();
-  if (playModeSwitched_) playModeSwitched_(play);
+  emit playModeSwitched(play);
 }
 
 void TMainForm::StepOrderMode(int step) {
   uint8_t& order = st_.settings.RNDMODE;
   order = static_cast<uint8_t>((order % 3 + step + 3) % 3);
   SetOrderHint(QString::fromLatin1(kOrderHints[order]));
-  if (orderModeSwitched_) orderModeSwitched_(order);
+  emit orderModeSwitched(order);
 }
 
 void TMainForm::ModeImageClick() { StepOrderMode(+1); }
@@ -414,7 +412,7 @@ void TMainForm::BarBitBtnClick() {
 }
 
 void TMainForm::RestoreFromMinimised() {
-  Button("BarBitBtn")->click();
+  BarBitBtn->click();
   if (titleBar_) SetTitleBar(false);
 }
 

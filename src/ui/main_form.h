@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -65,11 +66,6 @@ class TMainForm : public QWidget, public MainView {
   void ModeImageClick();
   void ModeImageMouseDown(Qt::MouseButton button);
 
-  // Where later parts plug in: the play list window for DispPanelClick; the setup
-  // dialog's mode radio buttons and order speed buttons, told of every switch.
-  void SetShowPlayListWindow(std::function<void()> show) { showPlayListWindow_ = std::move(show); }
-  void SetPlayModeSwitched(std::function<void(int)> switched) { playModeSwitched_ = std::move(switched); }
-  void SetOrderModeSwitched(std::function<void(int)> switched) { orderModeSwitched_ = std::move(switched); }
   // The volume device search and the automatic start, which FormCreate runs at their
   // places in its sequence.
   void SetCreationSteps(std::function<void()> findVolumeDevice, std::function<void()> armAutoStart) {
@@ -77,17 +73,48 @@ class TMainForm : public QWidget, public MainView {
     armAutoStart_ = std::move(armAutoStart);
   }
 
-  // The controls other parts click or listen to: the transport buttons, SetUpBitBtn and
-  // IcoBitBtn (rightPressed), and the volume pictures (ControlEvents::Of(...)->clicked).
-  PictureButton* Button(const char* name) const;
-  PictureBox* Picture(const char* name) const;
-
   // Puts the window where ReadPositionFile's answer says, on the primary screen.
   void PlaceOnScreen(bool savedPlace);
+
+  // The controls, each named as the window names it (also its objectName). The
+  // program's wiring connects the transport buttons, SetUpBitBtn, IcoBitBtn's
+  // rightPressed and the volume pictures (ControlEvents::Of(...)->clicked); the window
+  // connects the rest itself.
+  PictureBox* SideLImage = nullptr;
+  PictureBox* SideRImage = nullptr;
+  BevelPanel* Panel1 = nullptr;
+  BevelPanel* Panel2 = nullptr;
+  BevelPanel* Panel3 = nullptr;
+  BevelPanel* Panel4 = nullptr;
+  BevelPanel* Panel5 = nullptr;
+  PictureBox* MarkImage = nullptr;
+  QLabel* DispPanel = nullptr;
+  QLabel* InfoLabel = nullptr;
+  PictureButton* PowBitBtn = nullptr;
+  PictureButton* IcoBitBtn = nullptr;
+  PictureButton* BarBitBtn = nullptr;
+  PictureButton* BackBitBtn = nullptr;
+  PictureButton* NextBitBtn = nullptr;
+  PictureButton* PlayBitBtn = nullptr;
+  PictureButton* PauseBitBtn = nullptr;
+  PictureButton* StopBitBtn = nullptr;
+  PictureButton* SetUpBitBtn = nullptr;
+  PictureBox* VolImage = nullptr;
+  PictureBox* RefDownImage = nullptr;
+  PictureBox* DownImage = nullptr;
+  PictureBox* UpImage = nullptr;
+  PictureBox* RefUpImage = nullptr;
+  PictureBox* ModeImage = nullptr;
 
  signals:
   // The text that ShowDisplayText shows, for the remote bar's caption.
   void remoteCaptionChanged(const QString& caption);
+  // The display panel was clicked: the play list window is to be shown.
+  void playListWindowRequested();
+  // The mode letter or the order picture switched PLAYMOD or RNDMODE to this value,
+  // for the setup dialog's mode buttons and the remote bar.
+  void playModeSwitched(int playMode);
+  void orderModeSwitched(int orderMode);
   // The window was closed: the program ends.
   void closed();
 
@@ -106,6 +133,7 @@ class TMainForm : public QWidget, public MainView {
   void ApplyHints();
   void SetHint(QWidget* control, const QString& hint);
   void SetDisplayKind(int kind);
+  std::array<PictureBox*, 5> VolumePictures() const;
   void ReplayWhenPlaying();
   DeviceMode Mode() const;
   void StepOrderMode(int step);
@@ -120,14 +148,6 @@ class TMainForm : public QWidget, public MainView {
   SequencerDevice* device_;
   HintPlacer* hintPlacer_ = nullptr;
 
-  BevelPanel* panel1_ = nullptr;
-  PictureBox* sideL_ = nullptr;
-  PictureBox* sideR_ = nullptr;
-  QLabel* dispPanel_ = nullptr;
-  QLabel* infoLabel_ = nullptr;
-  PictureBox* modeImage_ = nullptr;
-  std::vector<PictureBox*> volumeImages_;
-
   QHash<QWidget*, QString> hints_;
   bool showHints_ = true;
   bool titleBar_ = false;
@@ -136,9 +156,6 @@ class TMainForm : public QWidget, public MainView {
   bool dragging_ = false;
   QPoint dragOffset_;
 
-  std::function<void()> showPlayListWindow_;
-  std::function<void(int)> playModeSwitched_;
-  std::function<void(int)> orderModeSwitched_;
   std::function<void()> findVolumeDevice_;
   std::function<void()> armAutoStart_;
 };

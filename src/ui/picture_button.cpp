@@ -42,7 +42,9 @@ void DrawFace(QPainter& p, const QRect& inner, bool down) {
 }  // namespace
 
 PictureButton::PictureButton(const QString& picture, QWidget* parent) : QAbstractButton(parent), picture_(picture) {
-  setFocusPolicy(Qt::TabFocus);
+  // Like the speed buttons of the original bar, picture buttons never take the keyboard
+  // focus: a stray Space or Enter must not end the program or stop the music.
+  setFocusPolicy(Qt::NoFocus);
 }
 
 void PictureButton::SetPicture(const QString& picture) {
@@ -62,12 +64,6 @@ void PictureButton::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   if (!isEnabled()) p.setOpacity(0.35);
   DrawPicture(p, picture_, QRectF(r).translated(down ? 1 : 0, down ? 1 : 0));
-  if (hasFocus()) {
-    p.setOpacity(1);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(kOutline, 0, Qt::DotLine));
-    p.drawRect(r.adjusted(3, 3, -5, -5));
-  }
 }
 
 void PictureButton::mousePressEvent(QMouseEvent* event) {

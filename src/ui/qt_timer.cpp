@@ -2,11 +2,8 @@
 
 namespace lyran {
 
-QtTimer::QtTimer(std::function<void()> onExpiry, QObject* parent)
-    : QObject(parent), onExpiry_(std::move(onExpiry)) {
-  connect(&timer_, &QTimer::timeout, this, [this] {
-    if (onExpiry_) onExpiry_();
-  });
+QtTimer::QtTimer(QObject* parent) : QObject(parent) {
+  connect(&timer_, &QTimer::timeout, this, &QtTimer::expired);
 }
 
 void QtTimer::SetInterval(int milliseconds) {

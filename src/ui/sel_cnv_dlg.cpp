@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "ui/error_guard.h"
 #include "ui/qt_text.h"
 #include "ui/sel_dir_dlg.h"
 
@@ -34,10 +35,10 @@ TSelCnvDlg::TSelCnvDlg(AppState& st, TSelDirDlg& selDirDlg, QWidget* parent)
   layout->setColumnStretch(1, 1);
   setFixedSize(395, 102);
 
-  connect(List0BitBtn, &QPushButton::clicked, this, [this] { List0BitBtnClick(); });
-  connect(List1BitBtn, &QPushButton::clicked, this, [this] { List1BitBtnClick(); });
-  connect(OtherBitBtn, &QPushButton::clicked, this, [this] { OtherBitBtnClick(); });
-  connect(CansBitBtn, &QPushButton::clicked, this, [this] { CansBitBtnClick(); });
+  ConnectGuarded(List0BitBtn, &QPushButton::clicked, this, &TSelCnvDlg::List0BitBtnClick);
+  ConnectGuarded(List1BitBtn, &QPushButton::clicked, this, &TSelCnvDlg::List1BitBtnClick);
+  ConnectGuarded(OtherBitBtn, &QPushButton::clicked, this, &TSelCnvDlg::OtherBitBtnClick);
+  ConnectGuarded(CansBitBtn, &QPushButton::clicked, this, &TSelCnvDlg::CansBitBtnClick);
   ShowListDirectories();
 }
 

@@ -22,10 +22,19 @@ class TSelCnvDlg : public QDialog {
   // Shows LST0DIR and LST1DIR on the two panels; the caller does this before each use.
   void ShowListDirectories();
 
+  // Handlers, connected through the guard.
   void List0BitBtnClick();
   void List1BitBtnClick();
   void OtherBitBtnClick();
   void CansBitBtnClick();
+
+  // The controls, each named as the window names it (also its objectName).
+  QPushButton* List0BitBtn;
+  QLabel* Dir0Panel;
+  QPushButton* List1BitBtn;
+  QLabel* Dir1Panel;
+  QPushButton* OtherBitBtn;
+  QPushButton* CansBitBtn;
 
  private:
   QPushButton* AddButton(const char* name, const QString& caption, const QString& hint);
@@ -33,12 +42,6 @@ class TSelCnvDlg : public QDialog {
 
   AppState& st_;
   TSelDirDlg& selDirDlg_;
-  QPushButton* List0BitBtn;
-  QLabel* Dir0Panel;
-  QPushButton* List1BitBtn;
-  QLabel* Dir1Panel;
-  QPushButton* OtherBitBtn;
-  QPushButton* CansBitBtn;
 };
 
 }  // namespace lyran

@@ -19,6 +19,7 @@
 
 #include "core/cp932.h"
 #include "core/file_system.h"
+#include "ui/error_guard.h"
 #include "ui/message_box.h"
 
 namespace lyran {
@@ -143,22 +144,22 @@ TSelDirDlg::TSelDirDlg(AppState& st, QWidget* parent) : QDialog(parent), st_(st)
   setMinimumSize(261, 252);
   resize(320, 360);
 
-  connect(SelDriveComboBox, &QComboBox::activated, this, [this] { SelDriveComboBoxChange(); });
-  connect(SelDirectoryListBox->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this] { TreeCurrentChanged(); });
+  ConnectGuarded(SelDriveComboBox, &QComboBox::activated, this, &TSelDirDlg::SelDriveComboBoxChange);
+  ConnectGuarded(SelDirectoryListBox->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                 &TSelDirDlg::TreeCurrentChanged);
   // The tree fills and sorts its levels in the background, which moves the current
   // directory's row; bring it back into view once the rows have settled.
   scrollLater_ = new QTimer(this);
   scrollLater_->setSingleShot(true);
   scrollLater_->setInterval(0);
-  connect(scrollLater_, &QTimer::timeout, this, [this] { KeepCurrentInView(); });
-  connect(filter_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent) {
+  ConnectGuarded(scrollLater_, &QTimer::timeout, this, &TSelDirDlg::KeepCurrentInView);
+  ConnectGuarded(filter_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent) {
     QString dir = QDir::cleanPath(parent.data(QFileSystemModel::FilePathRole).toString());
     if (!parent.isValid() || IsInside(currentDir_, dir)) scrollLater_->start();
   });
   connect(filter_, &QAbstractItemModel::layoutChanged, scrollLater_, qOverload<>(&QTimer::start));
-  connect(OkBitBtn, &QPushButton::clicked, this, [this] { OkBitBtnClick(); });
-  connect(CansBitBtn, &QPushButton::clicked, this, [this] { CansBitBtnClick(); });
+  ConnectGuarded(OkBitBtn, &QPushButton::clicked, this, &TSelDirDlg::OkBitBtnClick);
+  ConnectGuarded(CansBitBtn, &QPushButton::clicked, this, &TSelDirDlg::CansBitBtnClick);
 
   RefreshRoots();
   QString home = QDir::cleanPath(QDir::homePath());
@@ -176,7 +177,7 @@ void TSelDirDlg::resizeEvent(QResizeEvent* event) {
 void TSelDirDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
-  FormActivate();
+  Guarded(this, [this] { FormActivate(); });
   scrollLater_->start();
 }
 

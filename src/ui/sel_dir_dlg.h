@@ -33,16 +33,24 @@ class TSelDirDlg : public QDialog, public DirectoryChooser {
   // The directory the tree stands on (absolute, on-disk form).
   QString CurrentDirectory() const { return currentDir_; }
 
+  // Handlers, connected through the guard.
+  void FormActivate();
+  void SelDriveComboBoxChange();
   void OkBitBtnClick();
   void CansBitBtnClick();
+
+  // The controls, each named as the window names it (also its objectName).
+  QComboBox* SelDriveComboBox;
+  QTreeView* SelDirectoryListBox;
+  QLabel* DirPanel;
+  QPushButton* OkBitBtn;
+  QPushButton* CansBitBtn;
 
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void FormActivate();
-  void SelDriveComboBoxChange();
   void TreeCurrentChanged();
   void RefreshRoots();
   QStringList Roots() const;
@@ -52,11 +60,6 @@ class TSelDirDlg : public QDialog, public DirectoryChooser {
   void KeepCurrentInView();
 
   AppState& st_;
-  QComboBox* SelDriveComboBox;
-  QTreeView* SelDirectoryListBox;
-  QLabel* DirPanel;
-  QPushButton* OkBitBtn;
-  QPushButton* CansBitBtn;
   QFileSystemModel* model_;
   RootSubtreeFilter* filter_;
   QTimer* scrollLater_;

@@ -4,7 +4,6 @@
 // start and the transport write to it through the PlayListView port. UI thread only.
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 #include "core/app_state.h"
@@ -12,7 +11,6 @@
 #include "player/ports.h"
 #include "player/sequencer_device.h"
 
-class QAbstractButton;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -27,8 +25,6 @@ class TViewDlg : public QWidget, public PlayListView {
  public:
   TViewDlg(AppState& st, SequencerDevice& device, Launcher& launcher, QWidget* parent = nullptr);
 
-  // The main window's BackBitBtn and NextBitBtn, which the step buttons click.
-  void SetMainButtons(QAbstractButton* back, QAbstractButton* next);
   // Hints of the window's panel, by USEHNT2 (also when the setup dialog changes it).
   void SetHintsShown(bool shown);
   // The list's font by USEFONT and FONTSIZ (also when the setup dialog changes them).
@@ -50,43 +46,51 @@ class TViewDlg : public QWidget, public PlayListView {
   void ArmCloseTimer(int milliseconds) override;
   void DisableCloseTimer() override;
 
- private:
-  void BuildControls();
-  void FormCreate();
-  // Handlers; the ones clicked by other handlers are plain calls inside one guard.
+  // Handlers, connected through the guard; a handler that fires another control's click
+  // calls that handler.
   void HSizeScrollBarChange(int position);
   void ViewListBoxDblClick();
   void SelBitBtnClick();
   void QuikBitBtnClick();
   void UpBitBtnClick();
   void DownBitBtnClick();
-  void DocumentClick(const char* extension, QPushButton* button);
+  void TxtBitBtnClick();
+  void DocBitBtnClick();
   void PosMemBitBtnClick();
   void CloseBitBtnClick();
   void CloseTimerTimer();
-  // Guarded handler bodies.
-  void Sel();
-  void Close();
+
+  // The controls, each named as the window names it (also its objectName).
+  QWidget* ViewPanel = nullptr;
+  QListWidget* ViewListBox = nullptr;
+  QLabel* SelMidiPanel = nullptr;
+  QPushButton* SelBitBtn = nullptr;
+  QPushButton* QuikBitBtn = nullptr;
+  QPushButton* UpBitBtn = nullptr;
+  QPushButton* DownBitBtn = nullptr;
+  QPushButton* TxtBitBtn = nullptr;
+  QPushButton* DocBitBtn = nullptr;
+  QScrollBar* HSizeScrollBar = nullptr;
+  QPushButton* PosMemBitBtn = nullptr;
+  QPushButton* CloseBitBtn = nullptr;
+  QLabel* VersionLabel = nullptr;
+  QtTimer* CloseTimer = nullptr;
+
+ signals:
+  // Up and Down fire the main window's BackBitBtn and NextBitBtn; the program's wiring
+  // connects these to those buttons' click.
+  void backRequested();
+  void nextRequested();
+
+ private:
+  void BuildControls();
+  void ConnectControls();
+  void FormCreate();
+  void OpenDocument(const char* extension, QPushButton* button);
 
   AppState& st_;
   SequencerDevice& device_;
   Launcher& launcher_;
-  QPointer<QAbstractButton> backButton_;
-  QPointer<QAbstractButton> nextButton_;
-  QWidget* viewPanel_ = nullptr;
-  QListWidget* list_ = nullptr;
-  QLabel* selMidi_ = nullptr;
-  QPushButton* sel_ = nullptr;
-  QPushButton* quick_ = nullptr;
-  QPushButton* up_ = nullptr;
-  QPushButton* down_ = nullptr;
-  QPushButton* txt_ = nullptr;
-  QPushButton* doc_ = nullptr;
-  QScrollBar* hSize_ = nullptr;
-  QPushButton* posMem_ = nullptr;
-  QPushButton* close_ = nullptr;
-  QLabel* version_ = nullptr;
-  QtTimer* closeTimer_ = nullptr;
 };
 
 }  // namespace lyran

@@ -44,114 +44,114 @@ void MarkButton(QToolButton* button, bool actual) {
 
 }  // namespace
 
-TVolDlg::TVolDlg(PlayerContext& ctx, QWidget* parent)
+TVolDlg::TVolDlg(AppState& st, VolumeControl& volume, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      ctx_(ctx),
-      control_(ctx, *this) {
+      st_(st),
+      volume_(volume) {
   InitVolDlgResources();
   setObjectName(QStringLiteral("VolDlg"));
   setWindowTitle(QStringLiteral("VOLUME CONTROL"));
   setFixedSize(kClientSize);
   setModal(false);
   BuildControls();
+  ConnectControls();
   FormCreate();
+  volume_.SetView(this);
 }
 
-void TVolDlg::BuildControls() {
-  volPanel_ = new QWidget(this);
-  volPanel_->setObjectName(QStringLiteral("VolPanel"));
-  volPanel_->setGeometry(QRect(QPoint(0, 0), kClientSize));
+TVolDlg::~TVolDlg() { volume_.SetView(nullptr); }
 
-  auto* label = new QLabel(QStringLiteral("REFERENCE"), volPanel_);
-  label->setObjectName(QStringLiteral("Label1"));
-  label->setGeometry(8, 3, 120, 15);
+void TVolDlg::BuildControls() {
+  VolPanel = new QWidget(this);
+  VolPanel->setObjectName(QStringLiteral("VolPanel"));
+  VolPanel->setGeometry(QRect(QPoint(0, 0), kClientSize));
+
+  Label1 = new QLabel(QStringLiteral("REFERENCE"), VolPanel);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setGeometry(8, 3, 120, 15);
 
   QFont digitFont = font();
   digitFont.setBold(true);
   digitFont.setPointSize(8);
   for (int n = 0; n < 10; ++n) {
     const int left = 6 + n * 26;
-    QToolButton* digit = MakeSpeedButton(volPanel_, QStringLiteral("SpeedButton%1").arg(n), {left, 19, 24, 24});
+    QToolButton* digit = MakeSpeedButton(VolPanel, QStringLiteral("SpeedButton%1").arg(n), {left, 19, 24, 24});
     digit->setText(QString::number(n));
     digit->setFont(digitFont);
     digit->setCheckable(true);
     MarkButton(digit, false);
-    connect(digit, &QToolButton::clicked, this, [this, n] { SpeedButtonClick(n); });
-    digits_[n] = digit;
+    SpeedButton[n] = digit;
 
-    QToolButton* below = MakeSpeedButton(volPanel_, QStringLiteral("SpeedButton%1").arg(n + 10), {left + 4, 45, 16, 10});
+    QToolButton* below = MakeSpeedButton(VolPanel, QStringLiteral("SpeedButton%1").arg(n + 10), {left + 4, 45, 16, 10});
     below->setCheckable(true);
-    connect(below, &QToolButton::clicked, this, [this, n] { SpeedButtonClick(n + 10); });
-    setAndClose_[n] = below;
+    SpeedButton[n + 10] = below;
   }
 
-  volDown_ = MakeSpeedButton(volPanel_, QStringLiteral("VolDownSpeedButton"), {6, 60, 32, 24});
-  volDown_->setIcon(QIcon(QStringLiteral(":/vol_dlg/vol_down.svg")));
-  connect(volDown_, &QToolButton::clicked, this, [this] { VolDownSpeedButtonClick(); });
-  volUp_ = MakeSpeedButton(volPanel_, QStringLiteral("VolUpSpeedButton"), {40, 60, 32, 24});
-  volUp_->setIcon(QIcon(QStringLiteral(":/vol_dlg/vol_up.svg")));
-  connect(volUp_, &QToolButton::clicked, this, [this] { VolUpSpeedButtonClick(); });
+  VolDownSpeedButton = MakeSpeedButton(VolPanel, QStringLiteral("VolDownSpeedButton"), {6, 60, 32, 24});
+  VolDownSpeedButton->setIcon(QIcon(QStringLiteral(":/vol_dlg/vol_down.svg")));
+  VolUpSpeedButton = MakeSpeedButton(VolPanel, QStringLiteral("VolUpSpeedButton"), {40, 60, 32, 24});
+  VolUpSpeedButton->setIcon(QIcon(QStringLiteral(":/vol_dlg/vol_up.svg")));
 
-  close_ = new QPushButton(QStringLiteral("CLOSE"), volPanel_);
-  close_->setObjectName(QStringLiteral("CloseBitBtn"));
-  close_->setGeometry(190, 60, 74, 24);
-  connect(close_, &QPushButton::clicked, this, [this] { CloseBitBtnClick(); });
+  CloseBitBtn = new QPushButton(QStringLiteral("CLOSE"), VolPanel);
+  CloseBitBtn->setObjectName(QStringLiteral("CloseBitBtn"));
+  CloseBitBtn->setGeometry(190, 60, 74, 24);
 }
 
-void TVolDlg::FormCreate() { SetHintsShown(ctx_.st.settings.USEHNT2 == 1); }
+void TVolDlg::ConnectControls() {
+  for (int n = 0; n < 20; ++n) {
+    ConnectGuarded(SpeedButton[n], &QToolButton::clicked, this, [this, n] { SpeedButtonClick(n); });
+  }
+  ConnectGuarded(VolDownSpeedButton, &QToolButton::clicked, this, &TVolDlg::VolDownSpeedButtonClick);
+  ConnectGuarded(VolUpSpeedButton, &QToolButton::clicked, this, &TVolDlg::VolUpSpeedButtonClick);
+  ConnectGuarded(CloseBitBtn, &QPushButton::clicked, this, &TVolDlg::CloseBitBtnClick);
+}
+
+void TVolDlg::FormCreate() { SetHintsShown(st_.settings.USEHNT2 == 1); }
 
 void TVolDlg::SetHintsShown(bool shown) {
   auto hint = [shown](const char* text) { return shown ? QString::fromUtf8(text) : QString(); };
-  for (QToolButton* b : digits_) b->setToolTip(hint(kDigitHint));
-  for (QToolButton* b : setAndClose_) b->setToolTip(hint(kSetAndCloseHint));
-  volDown_->setToolTip(hint(kDownHint));
-  volUp_->setToolTip(hint(kUpHint));
-  close_->setToolTip(hint(kCloseHint));
+  for (int n = 0; n < 20; ++n) SpeedButton[n]->setToolTip(hint(n < 10 ? kDigitHint : kSetAndCloseHint));
+  VolDownSpeedButton->setToolTip(hint(kDownHint));
+  VolUpSpeedButton->setToolTip(hint(kUpHint));
+  CloseBitBtn->setToolTip(hint(kCloseHint));
 }
 
 // A click by the user presses its button in its group first, as a speed button does;
 // the handler then decides whether a digit stays down.
 void TVolDlg::SpeedButtonClick(int n) {
-  auto& group = n < 10 ? digits_ : setAndClose_;
-  const int index = n % 10;
-  for (int i = 0; i < 10; ++i) group[i]->setChecked(i == index);
-  Guarded(this, [&] {
-    if (n < 10) control_.ChooseReferenceLevel(n);
-    else control_.ChooseReferenceAndClose(n - 10);
-  });
+  const int group = n < 10 ? 0 : 10;
+  for (int i = 0; i < 10; ++i) SpeedButton[group + i]->setChecked(group + i == n);
+  if (n < 10) volume_.ChooseReferenceLevel(n);
+  else volume_.ChooseReferenceAndClose(n - 10);
 }
 
-void TVolDlg::VolDownSpeedButtonClick() {
-  Guarded(this, [&] { control_.TemporaryDown(); });
-}
+void TVolDlg::VolDownSpeedButtonClick() { volume_.TemporaryDown(); }
 
-void TVolDlg::VolUpSpeedButtonClick() {
-  Guarded(this, [&] { control_.TemporaryUp(); });
-}
+void TVolDlg::VolUpSpeedButtonClick() { volume_.TemporaryUp(); }
 
 void TVolDlg::CloseBitBtnClick() { hide(); }
 
 void TVolDlg::SetDigitDown(int n, bool down) {
   if (n < 0 || n > 9) return;
   if (down) {
-    for (int i = 0; i < 10; ++i) digits_[i]->setChecked(i == n);
+    for (int i = 0; i < 10; ++i) SpeedButton[i]->setChecked(i == n);
   } else {
-    digits_[n]->setChecked(false);
+    SpeedButton[n]->setChecked(false);
   }
 }
 
 void TVolDlg::SetAllSetAndCloseUp() {
-  for (QToolButton* b : setAndClose_) b->setChecked(false);
+  for (int n = 10; n < 20; ++n) SpeedButton[n]->setChecked(false);
 }
 
 void TVolDlg::MarkDigit(int n) {
-  for (int i = 0; i < 10; ++i) MarkButton(digits_[i], i == n);
+  for (int i = 0; i < 10; ++i) MarkButton(SpeedButton[i], i == n);
 }
 
 void TVolDlg::PlaceBeside(int mainWidth, int mainClientHeight, const QRect& screen) {
   const QSize own = frameGeometry().size();
-  const Point p = PlaceVolumeWindow(ctx_.st.settings, {screen.width(), screen.height()}, mainWidth,
+  const Point p = PlaceVolumeWindow(st_.settings, {screen.width(), screen.height()}, mainWidth,
                                     mainClientHeight, {own.width(), own.height()});
   move(screen.left() + p.x, screen.top() + p.y);
 }

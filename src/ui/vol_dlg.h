@@ -1,14 +1,14 @@
 // TVolDlg: the volume window "VOLUME CONTROL": ten reference digit buttons, a
-// set-and-close button under each, the temporary down and up steps and CLOSE. It owns
-// the level model, which the song start, the transport, the main window's volume
-// pictures and the remote bar reach through Control(). UI thread only.
+// set-and-close button under each, the temporary down and up steps and CLOSE. It is the
+// view of the program's level model (VolumeControl), which it takes at creation and
+// whose operations its buttons run. UI thread only.
 #pragma once
 
 #include <QDialog>
 #include <QPointer>
 #include <array>
 
-#include "player/player_context.h"
+#include "core/app_state.h"
 #include "player/volume_control.h"
 #include "player/volume_view.h"
 
@@ -21,9 +21,9 @@ namespace lyran {
 class TVolDlg : public QDialog, public VolumeView {
   Q_OBJECT
  public:
-  explicit TVolDlg(PlayerContext& ctx, QWidget* parent = nullptr);
+  TVolDlg(AppState& st, VolumeControl& volume, QWidget* parent = nullptr);
+  ~TVolDlg() override;
 
-  VolumeControl& Control() { return control_; }
   // The main window beside which the window opens.
   void SetMainWindow(QWidget* mainWindow) { mainWindow_ = mainWindow; }
   // Hints of the window's panel, by USEHNT2 (also when the setup dialog changes it).
@@ -40,23 +40,30 @@ class TVolDlg : public QDialog, public VolumeView {
   void ShowAndRaise() override;
   void CloseWindow() override { hide(); }
 
- private:
-  void BuildControls();
-  void FormCreate();
-  void SpeedButtonClick(int n);       // 0..9 digits, 10..19 set and close
+  // Handlers, connected through the guard: n is 0..9 for the digits, 10..19 for the
+  // set-and-close buttons.
+  void SpeedButtonClick(int n);
   void VolDownSpeedButtonClick();
   void VolUpSpeedButtonClick();
   void CloseBitBtnClick();
 
-  PlayerContext& ctx_;
-  VolumeControl control_;
+  // The controls, each named as the window names it (also its objectName);
+  // SpeedButton[n] is SpeedButtonN.
+  QWidget* VolPanel = nullptr;
+  QLabel* Label1 = nullptr;
+  std::array<QToolButton*, 20> SpeedButton{};
+  QToolButton* VolDownSpeedButton = nullptr;
+  QToolButton* VolUpSpeedButton = nullptr;
+  QPushButton* CloseBitBtn = nullptr;
+
+ private:
+  void BuildControls();
+  void ConnectControls();
+  void FormCreate();
+
+  AppState& st_;
+  VolumeControl& volume_;
   QPointer<QWidget> mainWindow_;
-  QWidget* volPanel_ = nullptr;
-  std::array<QToolButton*, 10> digits_{};
-  std::array<QToolButton*, 10> setAndClose_{};
-  QToolButton* volDown_ = nullptr;
-  QToolButton* volUp_ = nullptr;
-  QPushButton* close_ = nullptr;
 };
 
 }  // namespace lyran

@@ -4,6 +4,7 @@
 
 #include "core/cp932.h"
 #include "support/fakes.h"
+#include "support/midi_file.h"
 #include "support/temp_dir.h"
 
 namespace lyran {
@@ -12,14 +13,19 @@ namespace {
 using test::FakeWorld;
 using test::TempDir;
 
+// The song volume, recording what the song start and end ask of it.
+struct RecordingVolume : SongVolume {
+  void ApplySongVolume(const std::string& v) override { calls.push_back("apply " + v); }
+  void RestoreReferenceVolume() override { calls.push_back("restore"); }
+  std::vector<std::string> calls;
+};
+
 // A run over real files in a temporary program directory, on the fake devices.
 struct PlayRun : FakeWorld {
   TempDir home;
-  std::vector<std::string> volumeCalls;
-  SongStarter starter{ctx,
-                      {[this](const std::string& v) { volumeCalls.push_back("apply " + v); },
-                       [this] { volumeCalls.push_back("restore"); }},
-                      ""};
+  RecordingVolume songVolume;
+  std::vector<std::string>& volumeCalls = songVolume.calls;
+  SongStarter starter{ctx, songVolume, ""};
   Transport transport{ctx, starter};
 
   PlayRun() {
@@ -33,7 +39,7 @@ struct PlayRun : FakeWorld {
   void List(int n, const std::vector<std::string>& titles) {
     std::string text;
     for (const auto& t : titles) {
-      home.write(t + ".mid", std::string("MThd\0\0\0\x06\0\0\0\x01\0\x60", 14));
+      home.write(t + ".mid", test::Header(0, 1, 96));
       text += t + "\t" + home.file(t + ".mid") + "\t+0\t1\r\n";
     }
     home.write(n == 0 ? "LYRAN.DT0" : "LYRAN.DT1", text);

@@ -2,18 +2,19 @@
 // SCAN and CANS, with two play list files in a temporary directory.
 #include <QApplication>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 #include <fstream>
 
 #include "support/fakes.h"
+#include "support/qt_helpers.h"
 #include "ui/arts_dlg.h"
 #include "ui/qt_text.h"
 
 using namespace lyran;
+using test::Find;
+using test::WhileShown;
 
 namespace {
 
@@ -41,29 +42,6 @@ QStringList Texts(const std::vector<std::string>& lines) {
   for (const auto& line : lines) texts << ToQt(line);
   return texts;
 }
-
-template <typename Show, typename Act>
-void WhileShown(QDialog& dialog, Show&& show, Act&& act) {
-  QTimer::singleShot(0, &dialog, [&] { act(); });
-  QTimer::singleShot(10000, &dialog, [&] { dialog.reject(); });
-  show();
-}
-
-// Answers the next message box that opens, noting its text and whether the wait cursor
-// was gone by then.
-struct BoxWatcher {
-  QString text;
-  bool cursorRestored = false;
-  void Arm() {
-    QTimer::singleShot(0, [this] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box) return;
-      text = box->text();
-      cursorRestored = QApplication::overrideCursor() == nullptr;
-      box->accept();
-    });
-  }
-};
 
 }  // namespace
 
@@ -160,17 +138,18 @@ class ArtsDlgTest : public QObject {
     bad.push_back("Minuet by Handel\t/n/minuet.mid\t+0\tx");
     WriteList(world_->st.List1File(), bad);
     TArtsDlg dialog(world_->ctx);
-    BoxWatcher box;
+    bool cursorRestored = false;
+    test::MessageBoxAnswerer boxes([&] { cursorRestored = QApplication::overrideCursor() == nullptr; });
     bool stillOpen = false;
     WhileShown(dialog, [&] { dialog.ShowArtistDialog(); }, [&] {
       Pick(dialog, "Handel", false);
-      box.Arm();
       Button(dialog, "OkBitBtn")->click();
       stillOpen = dialog.isVisible();
       Button(dialog, "CansBitBtn")->click();
     });
-    QVERIFY(box.text.contains(QStringLiteral("'x'")));
-    QVERIFY(box.cursorRestored);
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY(boxes.Last().contains(QStringLiteral("'x'")));
+    QVERIFY(cursorRestored);
     QVERIFY(stillOpen);
     QVERIFY(!world_->st.MainListBox.Sorted());
   }
@@ -194,17 +173,15 @@ class ArtsDlgTest : public QObject {
   }
 
  private:
-  static QPushButton* Button(QWidget& dialog, const char* name) {
-    return dialog.findChild<QPushButton*>(QString::fromLatin1(name));
-  }
+  static QPushButton* Button(QWidget& dialog, const char* name) { return Find<QPushButton>(&dialog, name); }
   static QStringList Items(QWidget& dialog, const char* list) {
-    auto* widget = dialog.findChild<QListWidget*>(QString::fromLatin1(list));
+    auto* widget = Find<QListWidget>(&dialog, list);
     QStringList items;
     for (int row = 0; row < widget->count(); ++row) items << widget->item(row)->text();
     return items;
   }
   static QListWidgetItem* Select(QWidget& dialog, const char* list, const char* text) {
-    auto* widget = dialog.findChild<QListWidget*>(QString::fromLatin1(list));
+    auto* widget = Find<QListWidget>(&dialog, list);
     auto found = widget->findItems(QString::fromLatin1(text), Qt::MatchExactly);
     if (found.isEmpty()) return nullptr;
     widget->setCurrentItem(found.front());

@@ -3,7 +3,7 @@
 // the hint placement.
 #include <QAbstractButton>
 #include <QLabel>
-#include <QMessageBox>
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,8 +14,15 @@
 #include <memory>
 
 #include "core/cp932.h"
+#include "player/song_start.h"
+#include "player/transport.h"
+#include "player/volume_control.h"
 #include "support/fakes.h"
+#include "support/midi_file.h"
+#include "support/qt_helpers.h"
 #include "ui/bevel_panel.h"
+#include "ui/control_events.h"
+#include "ui/error_guard.h"
 #include "ui/main_form.h"
 #include "ui/picture_box.h"
 #include "ui/picture_button.h"
@@ -38,9 +45,7 @@ struct Bar {
   }
   template <typename W = QWidget>
   W* Get(const char* name) const {
-    W* w = form->findChild<W*>(QString::fromLatin1(name));
-    if (!w) qFatal("no control %s", name);
-    return w;
+    return test::Find<W>(form.get(), name);
   }
   QLabel* Display() const { return Get<QLabel>("DispPanel"); }
   QString Letter() const { return Get<QLabel>("InfoLabel")->text(); }
@@ -63,14 +68,13 @@ void StartPlaying(test::FakeSequencerDevice& device) {
   device.Play();
 }
 
-// Closes the message box that a handler opened, once it shows.
-void CloseNextMessageBox(QString* text) {
-  QTimer::singleShot(0, [text] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) return CloseNextMessageBox(text);
-    *text = box->text();
-    box->accept();
-  });
+// The accessibility tools' Press on a control; false when the control offers none.
+bool PressByAccessibility(QWidget* control) {
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+  QAccessibleActionInterface* actions = iface ? iface->actionInterface() : nullptr;
+  if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::pressAction())) return false;
+  actions->doAction(QAccessibleActionInterface::pressAction());
+  return true;
 }
 
 const QColor kCyan{128, 255, 255};
@@ -102,6 +106,9 @@ class MainFormTest : public QObject {
   void dragFollowsTheMouseWithoutAWindowManager();
   void savedPlaceFromThePositionFile();
   void tooltipsShowBesideTheCursor();
+  void pictureButtonsTakeNoKeyboardFocus();
+  void accessibilityPressActsAsAClick();
+  void accessibilityPressOnPlayStartsTheRun();
 };
 
 void MainFormTest::controlsAtTheirDesignedPlaces_data() {
@@ -191,11 +198,11 @@ void MainFormTest::everyPictureIsInTheResources() {
   for (auto* p : bar.form->findChildren<PictureBox*>()) QVERIFY2(PictureExists(p->Picture()), qPrintable(p->objectName()));
   bar.form->SetPlayPicture(true);
   bar.form->SetPausePicture(true);
-  QCOMPARE(bar.form->Button("PlayBitBtn")->Picture(), QStringLiteral("play_on"));
-  QVERIFY(PictureExists(bar.form->Button("PlayBitBtn")->Picture()));
-  QVERIFY(PictureExists(bar.form->Button("PauseBitBtn")->Picture()));
+  QCOMPARE(bar.form->PlayBitBtn->Picture(), QStringLiteral("play_on"));
+  QVERIFY(PictureExists(bar.form->PlayBitBtn->Picture()));
+  QVERIFY(PictureExists(bar.form->PauseBitBtn->Picture()));
   bar.form->SetPlayPicture(false);
-  QCOMPARE(bar.form->Button("PlayBitBtn")->Picture(), QStringLiteral("play_off"));
+  QCOMPARE(bar.form->PlayBitBtn->Picture(), QStringLiteral("play_off"));
 }
 
 void MainFormTest::displayText_data() {
@@ -259,7 +266,7 @@ void MainFormTest::textsThatBypassTheRemoteBar() {
 void MainFormTest::modeLetterSteps() {
   Bar bar("PLAYMOD=0\r\n");
   std::vector<int> told;
-  bar.form->SetPlayModeSwitched([&](int mode) { told.push_back(mode); });
+  QObject::connect(bar.form.get(), &TMainForm::playModeSwitched, [&](int mode) { told.push_back(mode); });
   QLabel* letter = bar.Get<QLabel>("InfoLabel");
   QCOMPARE(bar.Letter(), QStringLiteral("0"));
   QString seen;
@@ -299,7 +306,7 @@ void MainFormTest::modeSwitchIgnoredWhilePlayingOrPaused() {
 void MainFormTest::orderSwitchBothWaysWithHints() {
   Bar bar;
   std::vector<int> told;
-  bar.form->SetOrderModeSwitched([&](int order) { told.push_back(order); });
+  QObject::connect(bar.form.get(), &TMainForm::orderModeSwitched, [&](int order) { told.push_back(order); });
   PictureBox* order = bar.Get<PictureBox>("ModeImage");
   QCOMPARE(order->toolTip(), QString());  // no RNDMODE line: no hint yet
   QStringList hints;
@@ -339,7 +346,7 @@ void MainFormTest::powerButtonSavesThePlaceWithPosCtrl0() {
   bar.form->show();
   bar.form->move(100, 50);
   QSignalSpy closed(bar.form.get(), &TMainForm::closed);
-  bar.form->Button("PowBitBtn")->click();
+  bar.form->PowBitBtn->click();
   QCOMPARE(closed.count(), 1);
   QVERIFY(!bar.form->isVisible());
   QCOMPARE(bar.PosFile(), std::string("MANHPOS=100\r\nMANVPOS=50\r\nVIWHPOS=0\r\nVIWVPOS=0\r\nVIWSIZE=0\r\n"));
@@ -349,7 +356,7 @@ void MainFormTest::powerButtonWritesNothingWithPosCtrl1() {
   Bar bar("POSCTRL=1\r\n");
   bar.form->show();
   QSignalSpy closed(bar.form.get(), &TMainForm::closed);
-  bar.form->Button("PowBitBtn")->click();
+  bar.form->PowBitBtn->click();
   QCOMPARE(closed.count(), 1);
   QVERIFY(!bar.PosFileExists());
   Bar closedOtherwise;
@@ -363,9 +370,9 @@ void MainFormTest::failingPositionWriteKeepsTheWindowOpen() {
   bar.st.ProgramDir = bar.dir + "missing/";
   bar.form->show();
   QSignalSpy closed(bar.form.get(), &TMainForm::closed);
-  QString error;
-  CloseNextMessageBox(&error);
-  bar.form->Button("PowBitBtn")->click();
+  test::MessageBoxAnswerer boxes;
+  bar.form->PowBitBtn->click();
+  const QString error = boxes.Last();
   QVERIFY2(error.contains(QLatin1String("LYRAN95.POS")), qPrintable(error));
   QCOMPARE(closed.count(), 0);
   QVERIFY(bar.form->isVisible());
@@ -376,13 +383,13 @@ void MainFormTest::titleBarToggleKeepsTheBarAndReplays() {
   bar.form->show();
   StartPlaying(bar.device);
   auto plays = [&] { return std::count(bar.device.log.begin(), bar.device.log.end(), "Play"); };
-  bar.form->Button("BarBitBtn")->click();
+  bar.form->BarBitBtn->click();
   QVERIFY(!(bar.form->windowFlags() & Qt::FramelessWindowHint));
   QVERIFY(bar.form->isVisible());
   QCOMPARE(bar.form->size(), QSize(321, 75));
   QCOMPARE(plays(), 2);
   bar.device.Stop();
-  bar.form->Button("BarBitBtn")->click();
+  bar.form->BarBitBtn->click();
   QVERIFY(bar.form->windowFlags() & Qt::FramelessWindowHint);
   QCOMPARE(bar.form->size(), QSize(321, 75));
   QCOMPARE(plays(), 2);
@@ -391,14 +398,14 @@ void MainFormTest::titleBarToggleKeepsTheBarAndReplays() {
 void MainFormTest::minimiseWithIconActTakesATitleBarUntilRestored() {
   Bar plain;
   plain.form->show();
-  plain.form->Button("IcoBitBtn")->click();
+  plain.form->IcoBitBtn->click();
   QVERIFY(plain.form->isMinimized());
   QVERIFY(plain.form->windowFlags() & Qt::FramelessWindowHint);
 
   Bar win95("ICONACT=1\r\n");
   win95.form->show();
   StartPlaying(win95.device);
-  win95.form->Button("IcoBitBtn")->click();
+  win95.form->IcoBitBtn->click();
   QVERIFY(win95.form->isMinimized());
   QVERIFY(win95.form->HasTitleBar());
   QCOMPARE(std::count(win95.device.log.begin(), win95.device.log.end(), "Play"), 2);
@@ -461,6 +468,64 @@ void MainFormTest::tooltipsShowBesideTheCursor() {
   QCOMPARE(QToolTip::text(), QStringLiteral("ストップにする"));
   QCOMPARE(tip->pos(), QCursor::pos() + QPoint(20, 20));
   QToolTip::hideText();
+}
+
+// Activating the bar leaves the focus on no button, so Space or Enter press nothing.
+void MainFormTest::pictureButtonsTakeNoKeyboardFocus() {
+  Bar bar;
+  bar.form->show();
+  bar.form->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(bar.form.get()));
+  const auto buttons = bar.form->findChildren<PictureButton*>();
+  QCOMPARE(buttons.size(), 9);
+  for (PictureButton* b : buttons) QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+  QTest::keyClick(bar.form.get(), Qt::Key_Space);
+  QTest::keyClick(bar.form.get(), Qt::Key_Return);
+  QVERIFY(bar.form->isVisible());
+}
+
+void MainFormTest::accessibilityPressActsAsAClick() {
+  Bar bar("PLAYMOD=0\r\nRNDMODE=0\r\n");
+  for (PictureButton* b : bar.form->findChildren<PictureButton*>()) {
+    QSignalSpy clicked(b, &QAbstractButton::clicked);
+    QVERIFY2(PressByAccessibility(b), qPrintable(b->objectName()));
+    QTRY_COMPARE(clicked.count(), 1);
+  }
+  for (PictureBox* picture : {bar.form->VolImage, bar.form->RefDownImage, bar.form->DownImage, bar.form->UpImage,
+                              bar.form->RefUpImage}) {
+    QSignalSpy clicked(ControlEvents::Of(picture), &ControlEvents::clicked);
+    QVERIFY2(PressByAccessibility(picture), qPrintable(picture->objectName()));
+    QCOMPARE(clicked.count(), 1);
+  }
+  QSignalSpy listWindow(bar.form.get(), &TMainForm::playListWindowRequested);
+  QVERIFY(PressByAccessibility(bar.form->DispPanel));
+  QCOMPARE(listWindow.count(), 1);
+  QVERIFY(PressByAccessibility(bar.form->InfoLabel));
+  QCOMPARE(bar.Letter(), QStringLiteral("1"));
+  QVERIFY(PressByAccessibility(bar.form->ModeImage));
+  QCOMPARE(bar.st.settings.RNDMODE, 1);
+  // A drag handle is no button.
+  QVERIFY(!PressByAccessibility(bar.form->Panel3));
+}
+
+// Play connected as the program connects it, pressed by the accessibility tools.
+void MainFormTest::accessibilityPressOnPlayStartsTheRun() {
+  Bar bar("PLAYMOD=0\r\nSENDRST=0\r\nINTLOCK=0\r\n");
+  std::ofstream(bar.dir + "song.mid", std::ios::binary) << test::Header(0, 1, 96);
+  std::ofstream(bar.dir + "LYRAN.DT0", std::ios::binary) << "Song\t" + bar.dir + "song.mid\t+0\t1\r\n";
+  test::FakeWorld world;
+  PlayerContext ctx{bar.st, bar.device, world.volume, *bar.form, world.view, world.messages, world.random,
+                    world.clock, world.directories, world.artists, world.artistLists, world.openTimer,
+                    world.introTimer};
+  VolumeControl volume(ctx);
+  SongStarter starter(ctx, volume, "");
+  Transport transport(ctx, starter);
+  ConnectGuarded(bar.form->PlayBitBtn, &QAbstractButton::clicked, bar.form.get(),
+                 [&] { transport.PlayBitBtnClick(); });
+  QVERIFY(PressByAccessibility(bar.form->PlayBitBtn));
+  QTRY_COMPARE(bar.device.Mode(), DeviceMode::Playing);
+  QCOMPARE(bar.device.openFile, bar.dir + "song.mid");
+  QCOMPARE(bar.form->PlayBitBtn->Picture(), QStringLiteral("play_on"));
 }
 
 QTEST_MAIN(MainFormTest)

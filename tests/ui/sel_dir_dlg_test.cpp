@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -12,28 +11,18 @@
 #include <QtTest>
 
 #include "core/app_state.h"
+#include "support/qt_helpers.h"
 #include "ui/qt_text.h"
 #include "ui/sel_cnv_dlg.h"
 #include "ui/sel_dir_dlg.h"
 
 using namespace lyran;
+using test::Find;
+using test::WhileShown;
 
 namespace {
 
-// Runs `act` once the modal dialog is up, then shows it; a stuck dialog is closed after
-// a while so that a failing test ends.
-template <typename Show, typename Act>
-void WhileShown(QDialog& dialog, Show&& show, Act&& act) {
-  QTimer::singleShot(0, &dialog, [&] { act(); });
-  QTimer::singleShot(10000, &dialog, [&] { dialog.reject(); });
-  show();
-}
-
-void Click(QWidget& dialog, const char* name) {
-  auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(name));
-  QVERIFY2(button, name);
-  button->click();
-}
+void Click(QWidget& dialog, const char* name) { Find<QPushButton>(&dialog, name)->click(); }
 
 QString TreeDirectory(QWidget& dialog) {
   auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("SelDirectoryListBox"));
@@ -145,13 +134,9 @@ class SelDirDlgTest : public QObject {
           }(),
           5000);
       tree->setCurrentIndex(child);
-      QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        message = box->text();
-        box->accept();
-      });
+      test::MessageBoxAnswerer boxes;
       Click(dialog, "OkBitBtn");
+      message = boxes.Last();
       stillOpen = dialog.isVisible();
       Click(dialog, "CansBitBtn");
     });

@@ -3,14 +3,13 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
 #include <QtTest>
 
 #include "core/cp932.h"
 #include "support/fakes.h"
+#include "support/qt_helpers.h"
 #include "support/temp_dir.h"
 #include "ui/qt_timer.h"
 
@@ -26,27 +25,6 @@ struct RecordingLauncher : Launcher {
   std::vector<std::vector<std::string>> started;
 };
 
-// Answers the message boxes that a click opens, keeping their texts.
-class BoxAnswerer : public QObject {
- public:
-  BoxAnswerer() {
-    connect(&timer_, &QTimer::timeout, this, [this] {
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(w);
-        if (box && box->isVisible()) {
-          texts << box->text();
-          box->accept();
-        }
-      }
-    });
-    timer_.start(10);
-  }
-  QStringList texts;
-
- private:
-  QTimer timer_;
-};
-
 }  // namespace
 
 class ViewDlgTest : public QObject {
@@ -59,9 +37,7 @@ class ViewDlgTest : public QObject {
 
   template <typename T>
   T* Child(const char* name) {
-    T* child = dlg->findChild<T*>(QString::fromLatin1(name));
-    if (!child) qFatal("no control %s", name);
-    return child;
+    return test::Find<T>(dlg.get(), name);
   }
   QListWidget* List() { return Child<QListWidget>("ViewListBox"); }
   void Click(const char* name) { Child<QPushButton>(name)->click(); }
@@ -131,10 +107,12 @@ class ViewDlgTest : public QObject {
   void selWithoutAnOpenFileShowsTheDeviceError() {
     dlg->AddLine("M +0 One");
     dlg->SelectRow(0);
-    BoxAnswerer boxes;
+    test::MessageBoxAnswerer boxes;
     Click("SelBitBtn");
     QCOMPARE(boxes.texts, QStringList{QString::fromStdString(NotOpenError().what())});
     QCOMPARE(world->st.SongIndex, -1);   // kept; the next Play starts from 0 again
+    // The handler itself throws; only its connection shows the box.
+    QVERIFY_THROWS_EXCEPTION(DeviceError, dlg->SelBitBtnClick());
   }
 
   void quickOnTheCurrentRowOnlyCloses() {
@@ -193,7 +171,7 @@ class ViewDlgTest : public QObject {
     dlg->ShowAndRaise();
     dlg->MoveTo(120, 80);
     dlg->SetWidthBar(40);
-    BoxAnswerer boxes;
+    test::MessageBoxAnswerer boxes;
     Click("PosMemBitBtn");
     QCOMPARE(boxes.texts, QStringList{QStringLiteral("ウィンドウ位置情報を保存しました")});
     QCOMPARE(home.read("LYRAN95.POS"),
@@ -202,7 +180,7 @@ class ViewDlgTest : public QObject {
 
   void failingPositionSaveShowsTheErrorOnly() {
     world->st.ProgramDir = "/nonexistent-lyran-dir/";
-    BoxAnswerer boxes;
+    test::MessageBoxAnswerer boxes;
     Click("PosMemBitBtn");
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY(boxes.texts[0] != QStringLiteral("ウィンドウ位置情報を保存しました"));
@@ -282,7 +260,9 @@ class ViewDlgTest : public QObject {
     int backs = 0, nexts = 0;
     connect(&back, &QPushButton::clicked, [&] { backs++; });
     connect(&next, &QPushButton::clicked, [&] { nexts++; });
-    dlg->SetMainButtons(&back, &next);
+    // as the program's wiring connects them
+    connect(dlg.get(), &TViewDlg::backRequested, &back, &QPushButton::click);
+    connect(dlg.get(), &TViewDlg::nextRequested, &next, &QPushButton::click);
     Click("UpBitBtn");
     Click("DownBitBtn");
     Click("DownBitBtn");

@@ -2,13 +2,12 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
 #include "support/fakes.h"
+#include "support/qt_helpers.h"
 
 using namespace lyran;
 
@@ -17,12 +16,11 @@ class VolDlgTest : public QObject {
 
  private:
   std::unique_ptr<test::FakeWorld> w;
+  std::unique_ptr<VolumeControl> volume;
   std::unique_ptr<TVolDlg> dlg;
 
   QToolButton* Speed(int n) {
-    auto* b = dlg->findChild<QToolButton*>(QStringLiteral("SpeedButton%1").arg(n));
-    if (!b) qFatal("no SpeedButton%d", n);
-    return b;
+    return test::Find<QToolButton>(dlg.get(), qPrintable(QStringLiteral("SpeedButton%1").arg(n)));
   }
   static QColor Caption(QToolButton* b) { return b->palette().color(QPalette::ButtonText); }
   // The digit whose caption is yellow, -1 when none; fails when more than one is.
@@ -50,10 +48,12 @@ class VolDlgTest : public QObject {
   void init() {
     w = std::make_unique<test::FakeWorld>();
     w->st.settings.AUTOVOL = 1;
-    dlg = std::make_unique<TVolDlg>(w->ctx);
+    volume = std::make_unique<VolumeControl>(w->ctx);
+    dlg = std::make_unique<TVolDlg>(w->st, *volume);
   }
   void cleanup() {
     dlg.reset();
+    volume.reset();
     w.reset();
   }
 
@@ -82,16 +82,17 @@ class VolDlgTest : public QObject {
     QCOMPARE(YellowDigit(), -1);
 
     w->st.settings.USEHNT2 = 0;
-    TVolDlg plain(w->ctx);
+    VolumeControl plainVolume(w->ctx);
+    TVolDlg plain(w->st, plainVolume);
     QVERIFY(plain.findChild<QToolButton*>("SpeedButton3")->toolTip().isEmpty());
     QVERIFY(plain.findChild<QPushButton*>("CloseBitBtn")->toolTip().isEmpty());
   }
 
   void digitColoursFollowActualVolume() {
-    dlg->Control().OpenVolumeDialog();
+    volume->OpenVolumeDialog();
     QCOMPARE(YellowDigit(), 0);   // nothing set yet
     QCOMPARE(DownDigit(), 7);
-    dlg->Control().ApplySongVolume("-3");
+    volume->ApplySongVolume("-3");
     QCOMPARE(YellowDigit(), 4);
     QTest::mouseClick(Speed(6), Qt::LeftButton);   // keeps the offset of -3
     QCOMPARE(w->st.settings.INITVOL, std::string("9FFF9FFF"));
@@ -107,7 +108,7 @@ class VolDlgTest : public QObject {
   }
 
   void failingDeviceLeavesTheClickedDigitUp() {
-    dlg->Control().OpenVolumeDialog();
+    volume->OpenVolumeDialog();
     w->volume.failSet = true;
     QTest::mouseClick(Speed(4), Qt::LeftButton);
     QCOMPARE(DownDigit(), -1);
@@ -116,14 +117,14 @@ class VolDlgTest : public QObject {
   }
 
   void setAndCloseChoosesAndHides() {
-    dlg->Control().OpenVolumeDialog();
+    volume->OpenVolumeDialog();
     QVERIFY(dlg->isVisible());
     QTest::mouseClick(Speed(12), Qt::LeftButton);
     QVERIFY(!dlg->isVisible());
     QCOMPARE(w->st.settings.INITVOL, std::string("2FFF2FFF"));
     QCOMPARE(DownDigit(), 2);
     QVERIFY(Speed(12)->isChecked());
-    dlg->Control().OpenVolumeDialog();
+    volume->OpenVolumeDialog();
     for (int n = 10; n < 20; ++n) QVERIFY(!Speed(n)->isChecked());
     dlg->findChild<QPushButton*>("CloseBitBtn")->click();
     QVERIFY(!dlg->isVisible());
@@ -131,17 +132,9 @@ class VolDlgTest : public QObject {
 
   void badInitvolShowsTheErrorBox() {
     w->st.settings.INITVOL = "BFFFBQFF";
-    QStringList texts;
-    QTimer answer;
-    connect(&answer, &QTimer::timeout, [&] {
-      for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
-          texts << box->text();
-          box->accept();
-        }
-    });
-    answer.start(10);
+    test::MessageBoxAnswerer boxes;
     QTest::mouseClick(Speed(5), Qt::LeftButton);
+    const QStringList& texts = boxes.texts;
     QCOMPARE(texts.size(), 1);
     QVERIFY2(texts[0].contains(QStringLiteral("INITVOL")), qPrintable(texts[0]));
     QVERIFY(w->volume.sets.empty());

@@ -1,0 +1,57 @@
+// Helpers of the window tests: a control found by its name (the test fails when it is
+// missing), an answerer that closes every message box that shows and keeps its text,
+// and a way to act inside a modal dialog. Header-only; the test's UI thread.
+#pragma once
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QStringList>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+namespace lyran::test {
+
+// The child control called name; a missing one ends the test with its name.
+template <typename T = QWidget>
+T* Find(const QObject* parent, const char* name) {
+  T* child = parent->findChild<T*>(QString::fromLatin1(name));
+  if (!child) qFatal("no control %s in %s", name, qPrintable(parent->objectName()));
+  return child;
+}
+
+// While it lives, answers every message box that shows (also inside a handler's nested
+// loop) with OK, keeping its text; onShow runs first, while the box is up.
+class MessageBoxAnswerer : public QObject {
+ public:
+  explicit MessageBoxAnswerer(std::function<void()> onShow = {}) : onShow_(std::move(onShow)) {
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box || !box->isVisible()) continue;
+        if (onShow_) onShow_();
+        texts << box->text();
+        box->accept();
+      }
+    });
+    timer_.start(10);
+  }
+  QString Last() const { return texts.isEmpty() ? QString() : texts.back(); }
+  QStringList texts;
+
+ private:
+  std::function<void()> onShow_;
+  QTimer timer_;
+};
+
+// Runs act once the modal dialog is up, then shows it; a stuck dialog is closed after a
+// while so that a failing test ends.
+template <typename Show, typename Act>
+void WhileShown(QDialog& dialog, Show&& show, Act&& act) {
+  QTimer::singleShot(0, &dialog, [&] { act(); });
+  QTimer::singleShot(10000, &dialog, [&] { dialog.reject(); });
+  show();
+}
+
+}  // namespace lyran::test
