@@ -19,6 +19,8 @@ else
 fi
 
 out=build-fuzz
+# The targets write the files they read back; in memory that costs no disk sync.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 mkdir -p "$out/logs"
 pids=()
 for target in "${targets[@]}"; do
