@@ -53,6 +53,13 @@ std::size_t Utf8Length(unsigned char lead) {
   return 1;
 }
 
+// ASCII reads the same in CP932 and UTF-8; most paths are nothing else.
+bool IsAscii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 }  // namespace
 
 std::string ShortString(std::string_view text) {
@@ -81,13 +88,15 @@ std::size_t FindLastSeparator(std::string_view text, char separator) {
 }
 
 std::string Cp932ToUtf8(std::string_view cp932) {
+  if (IsAscii(cp932)) return std::string(cp932);
   return *Convert("UTF-8", "CP932", cp932, true, "\xEF\xBF\xBD", 1);
 }
 
 std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
+  if (IsAscii(utf8)) return std::string(utf8);
   std::optional<std::string> cp932 = Convert("CP932", "UTF-8", utf8, false, "", 1);
   // Some characters share a CP932 code with another one (WAVE DASH and FULLWIDTH TILDE
-  // are both 0x8160, YEN SIGN becomes "\"): that code names the other character, so a
+  // are both 0x8160, YEN SIGN becomes "\\"): that code names the other character, so a
   // file named with the first could never be opened by its CP932 name.
   if (cp932 && Cp932ToUtf8(*cp932) != utf8) return std::nullopt;
   return cp932;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/cp932.h"
@@ -62,6 +63,33 @@ std::string ReadFirstBytes(const std::string& cp932Path, std::size_t count) {
   return data;
 }
 
+void ReadFilePieces(const std::string& cp932Path, const std::function<bool(std::string_view)>& piece) {
+  // O_NONBLOCK: opening a pipe must not wait for a writer that never comes.
+  int fd = ::open(FsPath(cp932Path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw FileError("Cannot open file", cp932Path, errno);
+  struct stat info;
+  int error = 0;
+  if (::fstat(fd, &info) != 0) error = errno;
+  else if (S_ISDIR(info.st_mode)) error = EISDIR;
+  if (error == 0 && !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    throw std::runtime_error("Cannot read file '" + Cp932ToUtf8(cp932Path) + "': not a regular file");
+  }
+  char buffer[512];
+  off_t done = 0;
+  // With the size known the read that would only find the end is left out (a size of 0
+  // may hide content, as on some virtual file systems, so that file is read to its end).
+  while (error == 0 && (info.st_size == 0 || done < info.st_size)) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0 || !piece(std::string_view(buffer, static_cast<std::size_t>(n)))) break;
+    done += n;
+  }
+  ::close(fd);
+  if (error != 0) throw FileError("Cannot read file", cp932Path, error);
+}
+
 std::string ReadWholeFile(const std::string& cp932Path) {
   return ReadFirstBytes(cp932Path, static_cast<std::size_t>(-1));
 }
@@ -94,6 +122,32 @@ void WriteFileReplacing(const std::string& cp932Path, const std::string& bytes) 
     ::unlink(temp.c_str());
     throw FileError("Cannot replace file", cp932Path, error);
   }
+}
+
+void AppendToFile(const std::string& cp932Path, const std::string& bytes) {
+  fs::path target = FsPath(cp932Path);
+  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) throw FileError("Cannot open file for appending", cp932Path, errno);
+  off_t oldSize = ::lseek(fd, 0, SEEK_END);
+  std::size_t done = 0;
+  int error = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (error != 0 && oldSize >= 0) {
+    // Back to the old end; should that fail too, the error below still tells the user.
+    int cut = ::ftruncate(fd, oldSize);
+    (void)cut;
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) throw FileError("Cannot append to file", cp932Path, error);
 }
 
 DirectoryListing ListFilesWithExtension(const std::string& cp932Dir, const std::string& extension) {

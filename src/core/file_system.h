@@ -4,8 +4,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lyran {
@@ -22,9 +24,16 @@ bool DirectoryExists(const std::string& cp932Path);
 std::string ReadWholeFile(const std::string& cp932Path);
 // At most `count` first bytes of the file; throws like ReadWholeFile.
 std::string ReadFirstBytes(const std::string& cp932Path, std::size_t count);
+// Hands a regular file's bytes from its start, piece by piece, to `piece` until it
+// returns false or the file ends. Anything else (a directory, a pipe, a device) is refused
+// without waiting on it. Throws std::runtime_error naming the file when it cannot be read.
+void ReadFilePieces(const std::string& cp932Path, const std::function<bool(std::string_view)>& piece);
 // Writes a new file beside the target and renames it into place; throws
 // std::runtime_error naming the file on failure, leaving any old file whole.
 void WriteFileReplacing(const std::string& cp932Path, const std::string& bytes);
+// Appends to the file, creating it when it is not there; on failure the file is cut back
+// to its old length (so it never ends in half a line) and std::runtime_error names it.
+void AppendToFile(const std::string& cp932Path, const std::string& bytes);
 
 struct DirectoryListing {
   std::vector<std::string> names;          // CP932 file names, in the order the system gives

@@ -31,7 +31,11 @@ void StringList::SetSorted(bool sorted) {
   sorted_ = sorted;
 }
 
-void StringList::SortLines() { std::stable_sort(lines_.begin(), lines_.end(), Less); }
+// Loads and merges mostly hand over lines that are in order already; checking first
+// keeps those linear.
+void StringList::SortLines() {
+  if (!std::is_sorted(lines_.begin(), lines_.end(), Less)) std::stable_sort(lines_.begin(), lines_.end(), Less);
+}
 
 int StringList::Add(std::string_view line) {
   std::string text = ShortString(line);
@@ -43,6 +47,24 @@ int StringList::Add(std::string_view line) {
   auto index = at - lines_.begin();
   lines_.insert(at, std::move(text));
   return static_cast<int>(index);
+}
+
+void StringList::AddLines(std::vector<std::string> lines) {
+  const auto old = static_cast<std::ptrdiff_t>(lines_.size());
+  lines_.reserve(lines_.size() + lines.size());
+  for (std::string& line : lines) {
+    if (line.size() > kShortStringMax) line.resize(kShortStringMax);
+    lines_.push_back(std::move(line));
+  }
+  if (!sorted_) return;
+  // Equal new lines keep the order they came in, and follow the equal old ones. Lines
+  // replaced in place may have left the old ones out of order: then all are sorted.
+  if (!std::is_sorted(lines_.begin(), lines_.begin() + old, Less)) {
+    std::stable_sort(lines_.begin(), lines_.end(), Less);
+    return;
+  }
+  std::stable_sort(lines_.begin() + old, lines_.end(), Less);
+  std::inplace_merge(lines_.begin(), lines_.begin() + old, lines_.end(), Less);
 }
 
 void StringList::Insert(int index, std::string_view line) {
@@ -90,8 +112,8 @@ std::vector<std::string> SplitTextLines(std::string_view text) {
   if (end != std::string_view::npos) text = text.substr(0, end);
   std::size_t i = 0;
   while (i < text.size()) {
-    std::size_t stop = text.find_first_of("\r\n", i);
-    if (stop == std::string_view::npos) stop = text.size();
+    std::size_t stop = i;
+    while (stop < text.size() && text[stop] != '\r' && text[stop] != '\n') ++stop;
     lines.push_back(ShortString(text.substr(i, stop - i)));
     if (stop == text.size()) break;
     i = stop + 1;

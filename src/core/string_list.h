@@ -27,6 +27,9 @@ class StringList {
   // Adds a line (cut to 255 bytes): at its sorted place (after equal lines) when sorted,
   // else at the end. Returns its position.
   int Add(std::string_view line);
+  // Adds many lines (each cut to 255 bytes) as Add would one after the other, in one
+  // O((n + m) log(n + m)) step.
+  void AddLines(std::vector<std::string> lines);
   // Inserts at a position (ignores sorting, as a list box does).
   void Insert(int index, std::string_view line);
   // Replaces the line at a position in place; it stays there even in a sorted list.

@@ -1,11 +1,13 @@
 #include "playlist/list_loader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
 #include "core/cp932.h"
 #include "core/file_system.h"
+#include "core/string_list.h"
 #include "playlist/list_entry.h"
 
 namespace lyran {
@@ -24,15 +26,17 @@ bool SomethingAt(const std::string& cp932Path) {
   return std::filesystem::exists(FsPath(cp932Path), ec);
 }
 
-// Reads the list file into the working list; false when there is no such file.
-bool ReadListFile(AppState& st, int list) {
+// The list file's lines in the working list's order; false when there is no such file.
+bool ReadListFile(const AppState& st, int list, std::vector<std::string>& lines) {
   const std::string path = st.ListFile(list);
   try {
-    st.EditListBox.LoadFromFile(path);
+    lines = SplitTextLines(ReadWholeFile(path));
   } catch (const std::runtime_error&) {
     if (SomethingAt(path)) throw;
     return false;
   }
+  auto less = [](const std::string& a, const std::string& b) { return CompareListText(a, b) < 0; };
+  if (!std::is_sorted(lines.begin(), lines.end(), less)) std::stable_sort(lines.begin(), lines.end(), less);
   return true;
 }
 
@@ -46,24 +50,27 @@ void LoadListForEdit(AppState& st, int list, std::vector<std::string>& titles, M
   st.EditListBox.Clear();
   st.SubListBox.Clear();
   titles.clear();
-  if (!ReadListFile(st, list)) return;
-  st.EditListBox.SetSorted(true);
+  std::vector<std::string> lines;
+  if (!ReadListFile(st, list, lines)) return;
 
   std::string rejected;
   int rejectedCount = 0;
-  for (const std::string& line : st.EditListBox.Lines()) {
+  std::vector<std::string> valid;
+  valid.reserve(lines.size());
+  for (std::string& line : lines) {
     if (IsListLineValid(line)) {
-      st.SubListBox.Add(line);
-      PlayListEntry entry;
-      ParseListLine(line, entry);
-      titles.push_back(entry.Title);
+      valid.push_back(std::move(line));
     } else {
       ++rejectedCount;
       rejected += line;
       rejected += "\r\n";
     }
   }
-  st.EditListBox.Assign(st.SubListBox);
+  titles.reserve(valid.size());
+  for (const std::string& line : valid) titles.emplace_back(SplitListLine(line).Title);
+  // Sorted from here on; the lines are in order already.
+  st.EditListBox.SetSorted(true);
+  st.EditListBox.Assign(std::move(valid));
   if (rejectedCount == 0) return;
 
   // The lines are gone from the working list either way, so the user hears of them even

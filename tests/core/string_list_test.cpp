@@ -40,6 +40,28 @@ TEST(StringList, SortedOrderFoldsOnlyAsciiLetters) {
   EXPECT_EQ(list[4], "BETA");
 }
 
+TEST(StringList, AddLinesPlacesThemAsAddOneByOneWould) {
+  const Lines old = {"Alpha", "beta", "Gamma"};
+  const Lines added = {"BETA", "alpha", "zeta", "Beta", std::string(300, 'q'), "ALPHA"};
+  for (bool sorted : {true, false}) {
+    for (bool outOfOrder : {false, true}) {
+      StringList one, many;
+      for (StringList* list : {&one, &many}) {
+        list->Assign(old);
+        list->SetSorted(sorted);
+        if (outOfOrder) list->Put(0, "zzz");   // replaced in place: out of order now
+      }
+      for (const auto& line : added) one.Add(line);
+      many.AddLines(added);
+      if (outOfOrder && sorted) {   // a sorted list out of order is put in order again
+        one.SetSorted(false);
+        one.SetSorted(true);
+      }
+      EXPECT_EQ(many.Lines(), one.Lines()) << sorted << outOfOrder;
+    }
+  }
+}
+
 TEST(StringList, SavesCrLfLinesAndReadsThemBack) {
   test::TempDir dir;
   std::string path = dir.file("list.txt");
