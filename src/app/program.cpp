@@ -1,12 +1,17 @@
 #include "app/program.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 #include <cstdio>
 
+#include "convert/transport_single_play.h"
 #include "core/cp932.h"
+#include "desktop/desktop_identity.h"
+#include "desktop/mpris_service.h"
+#include "desktop/song_request.h"
 #include "platform/fluid_sequencer.h"
 #include "platform/single_instance.h"
 #include "platform/start_environment.h"
@@ -23,6 +28,8 @@
 #include "ui/qt_timer.h"
 #include "ui/sel_cnv_dlg.h"
 #include "ui/sel_dir_dlg.h"
+#include "ui/set_up_dlg.h"
+#include "ui/setup_mode_panel.h"
 #include "ui/view_dlg.h"
 #include "ui/vol_dlg.h"
 
@@ -56,8 +63,9 @@ Program::Program(QApplication& app) : app_(app) {}
 Program::~Program() = default;
 
 int Program::Run() {
+  const QString song = CommandLineSong();
   instance_ = std::make_unique<SingleInstance>();
-  if (!instance_->BecomeFirstCopy()) return 0;
+  if (!instance_->BecomeFirstCopy(song)) return 0;
   // The title that the task list shows; windows keep their own captions.
   QCoreApplication::setApplicationName(QStringLiteral("LYRAN95"));
   // Only the main window's closing ends the program, not the last visible window's.
@@ -71,6 +79,7 @@ int Program::Run() {
   openTimer_->SetEnabled(true);
   CreateWindows(programDir);
   Wire();
+  WireDesktop(song);
   ExitWhenShownIfAsked();
   mainForm_->show();
   app_.exec();
@@ -104,9 +113,10 @@ void Program::CreateWindows(const std::string& programDir) {
   selDirDlg_ = std::make_unique<TSelDirDlg>(st_, mainForm_.get());
   directories_.target = selDirDlg_.get();
   selCnvDlg_ = std::make_unique<TSelCnvDlg>(st_, *selDirDlg_, mainForm_.get());
+  setUpDlg_ = std::make_unique<TSetUpDlg>(st_, *devices_.volume, *mainForm_, *selDirDlg_, openDialog_);
+  setUpDlg_->FormCreate();
 
-  std::string exeDir = Utf8ToCp932(QCoreApplication::applicationDirPath().toStdString() + "/").value_or("");
-  starter_ = std::make_unique<SongStarter>(*ctx_, *volume_, exeDir);
+  starter_ = std::make_unique<SongStarter>(*ctx_, *volume_, ShippedFilesDirectory());
   transport_ = std::make_unique<Transport>(*ctx_, *starter_);
 }
 
@@ -119,7 +129,10 @@ void Program::Wire() {
   QObject::connect(instance_.get(), &SingleInstance::activationRequested, mainForm_.get(),
                    [this] { RaiseMainWindow(); });
   TMainForm* main = mainForm_.get();
-  devices_.sequencer->SetNoticeHandler([this, main] { Guarded(main, [&] { transport_->MediaPlayer1Notify(); }); });
+  devices_.sequencer->SetNoticeHandler([this, main] {
+    Guarded(main, [&] { transport_->MediaPlayer1Notify(); });
+    if (mpris_) mpris_->ScheduleRefresh();
+  });
   ConnectGuarded(openTimer_.get(), &QtTimer::expired, main, [this] { transport_->OpenTimerTimer(); });
   ConnectGuarded(introTimer_.get(), &QtTimer::expired, main, [this] { transport_->IntroTimerTimer(); });
   // The play list window's steps fire the main window's own buttons.
@@ -128,6 +141,37 @@ void Program::Wire() {
   volDlg_->SetMainWindow(main);
   WireMainWindow();
   WireVolume();
+  WireSetupDialog();
+}
+
+// What the setup dialog changes in the other windows, and the main window's mode and
+// order switches, which the dialog's mode panel follows.
+void Program::WireSetupDialog() {
+  TMainForm* main = mainForm_.get();
+  TSetUpDlg* setup = setUpDlg_.get();
+  ConnectGuarded(main->SetUpBitBtn, &QAbstractButton::clicked, main, [setup] { setup->SetUpBitBtnClick(); });
+  ConnectGuarded(setup, &TSetUpDlg::fixedPlaceChanged, setup, [this, main] {
+    main->PlaceOnScreen(false);
+    volDlg_->PlaceBesideMainWindow();
+  });
+  ConnectGuarded(setup, &TSetUpDlg::stayOnTopChanged, setup, [main](bool onTop) { main->SetStayOnTop(onTop); });
+  ConnectGuarded(setup, &TSetUpDlg::mainHintsShown, setup, [main](bool shown) { main->SetShowHints(shown); });
+  ConnectGuarded(setup, &TSetUpDlg::volumeWindowCloseRequested, setup, [this] { volDlg_->CloseBitBtn->click(); });
+  ConnectGuarded(setup, &TSetUpDlg::stopRequested, setup, [main] { main->StopBitBtn->click(); });
+  ConnectGuarded(setup, &TSetUpDlg::otherHintsShown, setup, [this](bool shown) {
+    volDlg_->SetHintsShown(shown);
+    viewDlg_->SetHintsShown(shown);
+    artsDlg_->SetHintsShown(shown);
+    selCnvDlg_->SetHintsShown(shown);
+  });
+  ConnectGuarded(setup, &TSetUpDlg::listFontChanged, setup, [this] {
+    viewDlg_->ApplyListFont();
+    artsDlg_->ApplyListFont();
+  });
+  ConnectGuarded(main, &TMainForm::playModeSwitched, main,
+                 [setup](int mode) { setup->ModePanel->SelectPlayMode(mode); });
+  ConnectGuarded(main, &TMainForm::orderModeSwitched, main,
+                 [setup](int order) { setup->ModePanel->PutOrderDown(order); });
 }
 
 void Program::WireMainWindow() {
@@ -157,6 +201,38 @@ void Program::WireVolume() {
   onClick(main->UpImage, [this] { volDlg_->VolUpSpeedButton->click(); });
   onClick(main->RefUpImage, [this] { volume_->ReferenceLevelUp(); });
 }
+
+// The desktop's side: the menu entry's name and icon, songs handed in by the command
+// line, a second start or the desktop's player controls, and those controls, which
+// click the bar's buttons and follow what the bar shows.
+void Program::WireDesktop(const QString& commandLineSong) {
+  ApplyDesktopIdentity(app_);
+  TMainForm* main = mainForm_.get();
+  MprisControls controls{main->PlayBitBtn, main->PauseBitBtn, main->StopBitBtn,
+                         main->BackBitBtn, main->NextBitBtn,  main->PowBitBtn,
+                         volDlg_->VolDownSpeedButton, volDlg_->VolUpSpeedButton};
+  FluidSequencer* sequencer = devices_.sequencer.get();
+  auto songSeconds = [sequencer]() -> std::optional<double> {
+    if (sequencer->Mode() == DeviceMode::NotOpen) return std::nullopt;
+    return sequencer->OpenFile().lastEventSeconds;
+  };
+  mpris_ = std::make_unique<MprisService>(st_, *sequencer, *main, controls, songSeconds);
+  singlePlay_ = std::make_unique<TransportSinglePlay>(st_, *transport_, *starter_);
+  ConnectGuarded(mpris_.get(), &MprisService::raiseRequested, main, [this] { RaiseMainWindow(); });
+  auto playSong = [this](const QString& path) { PlaySong(path); };
+  ConnectGuarded(mpris_.get(), &MprisService::playRequested, main, playSong);
+  ConnectGuarded(instance_.get(), &SingleInstance::playRequested, main, playSong);
+  QObject::connect(main, &TMainForm::playerShown, mpris_.get(), &MprisService::ScheduleRefresh);
+  QObject::connect(volDlg_.get(), &TVolDlg::actualLevelMarked, mpris_.get(), &MprisService::ScheduleRefresh);
+  // On the bus once the bar is up: the name's round trip does not delay the first paint.
+  QTimer::singleShot(0, mpris_.get(), [this] { mpris_->Register(); });
+  if (!commandLineSong.isEmpty()) {
+    QTimer::singleShot(0, main, [this, main, commandLineSong] { Guarded(main, [&] { PlaySong(commandLineSong); }); });
+  }
+}
+
+// Plays one song handed in from outside; a name without a Shift-JIS form throws.
+void Program::PlaySong(const QString& path) { PlayRequestedSong(*singlePlay_, path); }
 
 void Program::RaiseMainWindow() {
   if (mainForm_->isMinimized()) mainForm_->showNormal();

@@ -14,6 +14,7 @@
 #include "player/std_random_source.h"
 #include "player/system_clock.h"
 #include "ui/message_box.h"
+#include "ui/open_dialog.h"
 
 namespace lyran {
 
@@ -25,10 +26,13 @@ class TArtsDlg;
 class TVolDlg;
 class TSelCnvDlg;
 class TSelDirDlg;
+class TSetUpDlg;
 class QtTimer;
 class SongStarter;
 class VolumeControl;
 class Transport;
+class MprisService;
+class TransportSinglePlay;
 
 class Program {
  public:
@@ -57,6 +61,9 @@ class Program {
   void Wire();
   void WireMainWindow();
   void WireVolume();
+  void WireSetupDialog();
+  void WireDesktop(const QString& commandLineSong);
+  void PlaySong(const QString& path);
   void ExitWhenShownIfAsked();
   void RaiseMainWindow();
 
@@ -82,8 +89,13 @@ class Program {
   std::unique_ptr<TVolDlg> volDlg_;
   std::unique_ptr<TSelDirDlg> selDirDlg_;
   std::unique_ptr<TSelCnvDlg> selCnvDlg_;
+  OpenDialog openDialog_;
+  std::unique_ptr<TSetUpDlg> setUpDlg_;
   std::unique_ptr<SongStarter> starter_;
   std::unique_ptr<Transport> transport_;
+  std::unique_ptr<TransportSinglePlay> singlePlay_;
+  // Last, so that it goes first: it holds the windows' buttons.
+  std::unique_ptr<MprisService> mpris_;
 };
 
 }  // namespace lyran

@@ -8,6 +8,7 @@
 
 #include "player/artist_songs.h"
 #include "ui/error_guard.h"
+#include "ui/list_font.h"
 #include "ui/qt_text.h"
 
 // The dialog's pictures are in a static library; naming the resource keeps the linker
@@ -103,18 +104,20 @@ QPushButton* TArtsDlg::AddButton(const char* name, const QString& caption, const
   button->setObjectName(QString::fromLatin1(name));
   button->setAutoDefault(false);
   button->setGeometry(place);
-  button->setToolTip(hint);
+  hints_.Add(button, hint);
   return button;
 }
 
-// Hints and the lists' font follow the settings as they stand now; a later change of
-// them reaches this dialog at the next start.
+// Hints and the lists' font follow the settings; the setup dialog changes both later.
 void TArtsDlg::FormCreate() {
-  const Settings& s = ctx_.st.settings;
-  if (s.USEHNT2 != 1)
-    for (QPushButton* button : {GetBitBtn, PutBitBtn, CansBitBtn, OkBitBtn, ScanBitBtn}) button->setToolTip(QString());
-  QFont font(s.USEFONT == 1 ? QStringLiteral("IPAMincho") : QStringLiteral("IPAGothic"));
-  if (s.FONTSIZ > 0) font.setPointSize(s.FONTSIZ);
+  SetHintsShown(ctx_.st.settings.USEHNT2 == 1);
+  ApplyListFont();
+}
+
+void TArtsDlg::SetHintsShown(bool shown) { hints_.SetShown(shown); }
+
+void TArtsDlg::ApplyListFont() {
+  const QFont font = ListFont(ctx_.st.settings);
   for (QListWidget* list : {ArtistListBox, PickUpListBox, DataListBox}) list->setFont(font);
 }
 

@@ -7,6 +7,7 @@
 
 #include "player/player_context.h"
 #include "player/ports.h"
+#include "ui/hint_set.h"
 
 class QLabel;
 class QListWidget;
@@ -21,6 +22,10 @@ class TArtsDlg : public QDialog, public ArtistChooser {
 
   // ArtistChooser: shows the lists as song selection filled them, modally.
   void ShowArtistDialog() override;
+  // Hints by USEHNT2 and the lists' font by USEFONT and FONTSIZ, at creation and
+  // whenever the setup dialog changes them.
+  void SetHintsShown(bool shown);
+  void ApplyListFont();
 
   // Handlers, connected through the guard.
   void GetBitBtnClick();
@@ -51,6 +56,7 @@ class TArtsDlg : public QDialog, public ArtistChooser {
   void ShowLists();
 
   PlayerContext& ctx_;
+  HintSet hints_;
 };
 
 }  // namespace lyran

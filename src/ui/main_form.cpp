@@ -310,6 +310,7 @@ void TMainForm::ShowDisplayText(const std::string& cp932Text, int kind) {
   const QString shown = ToQt(text);
   DispPanel->setText(shown);
   emit remoteCaptionChanged(shown);
+  emit playerShown();
 }
 
 void TMainForm::SetDisplayKind(int kind) {
@@ -323,7 +324,10 @@ void TMainForm::SetDisplayKind(int kind) {
   DispPanel->setPalette(p);
 }
 
-void TMainForm::ClearDisplayCaption() { DispPanel->setText(QString()); }
+void TMainForm::ClearDisplayCaption() {
+  DispPanel->setText(QString());
+  emit playerShown();
+}
 
 void TMainForm::ShowIntroPlayEnd() {
   QFont font = DispPanel->font();
@@ -340,14 +344,17 @@ void TMainForm::ShowModeLetter() {
 
 void TMainForm::SetPlayPicture(bool on) {
   PlayBitBtn->SetPicture(on ? QStringLiteral("play_on") : QStringLiteral("play_off"));
+  emit playerShown();
 }
 
 void TMainForm::SetPausePicture(bool on) {
   PauseBitBtn->SetPicture(on ? QStringLiteral("pause_on") : QStringLiteral("pause_off"));
+  emit playerShown();
 }
 
 void TMainForm::ShowVolumeImages(bool visible) {
   for (PictureBox* picture : VolumePictures()) picture->setVisible(visible);
+  emit playerShown();
 }
 
 bool TMainForm::VolumeImagesVisible() const { return !VolImage->isHidden(); }

@@ -117,6 +117,9 @@ class TMainForm : public QWidget, public MainView {
   void orderModeSwitched(int orderMode);
   // The window was closed: the program ends.
   void closed();
+  // The bar has shown a change of the player: a display text, an emptied display, a
+  // button picture or the volume pictures (the desktop's player controls follow it).
+  void playerShown();
 
  protected:
   void changeEvent(QEvent* event) override;

@@ -40,16 +40,18 @@ TSelCnvDlg::TSelCnvDlg(AppState& st, TSelDirDlg& selDirDlg, QWidget* parent)
   ConnectGuarded(OtherBitBtn, &QPushButton::clicked, this, &TSelCnvDlg::OtherBitBtnClick);
   ConnectGuarded(CansBitBtn, &QPushButton::clicked, this, &TSelCnvDlg::CansBitBtnClick);
   ShowListDirectories();
+  SetHintsShown(st_.settings.USEHNT2 == 1);
 }
 
-// Hints follow USEHNT2 as it stood when the dialog was made.
 QPushButton* TSelCnvDlg::AddButton(const char* name, const QString& caption, const QString& hint) {
   auto* button = new QPushButton(caption, this);
   button->setObjectName(QString::fromLatin1(name));
   button->setAutoDefault(false);
-  if (st_.settings.USEHNT2 == 1) button->setToolTip(hint);
+  hints_.Add(button, hint);
   return button;
 }
+
+void TSelCnvDlg::SetHintsShown(bool shown) { hints_.SetShown(shown); }
 
 QLabel* TSelCnvDlg::AddPanel(const char* name) {
   auto* panel = new QLabel(this);

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include "core/app_state.h"
+#include "ui/hint_set.h"
 
 class QLabel;
 class QPushButton;
@@ -21,6 +22,8 @@ class TSelCnvDlg : public QDialog {
 
   // Shows LST0DIR and LST1DIR on the two panels; the caller does this before each use.
   void ShowListDirectories();
+  // Hints by USEHNT2, at creation and whenever the setup dialog changes it.
+  void SetHintsShown(bool shown);
 
   // Handlers, connected through the guard.
   void List0BitBtnClick();
@@ -42,6 +45,7 @@ class TSelCnvDlg : public QDialog {
 
   AppState& st_;
   TSelDirDlg& selDirDlg_;
+  HintSet hints_;
 };
 
 }  // namespace lyran

@@ -11,6 +11,7 @@
 #include "playlist/document_path.h"
 #include "playlist/list_entry.h"
 #include "ui/error_guard.h"
+#include "ui/list_font.h"
 #include "ui/message_box.h"
 #include "ui/qt_text.h"
 #include "ui/qt_timer.h"
@@ -153,9 +154,7 @@ void TViewDlg::SetHintsShown(bool shown) {
 }
 
 void TViewDlg::ApplyListFont() {
-  QFont font(st_.settings.USEFONT == 1 ? QStringLiteral("IPAMincho") : QStringLiteral("IPAGothic"));
-  font.setPointSize(st_.settings.FONTSIZ);
-  ViewListBox->setFont(font);
+  ViewListBox->setFont(ListFont(st_.settings));
 }
 
 void TViewDlg::HSizeScrollBarChange(int position) {

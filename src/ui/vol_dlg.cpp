@@ -147,6 +147,7 @@ void TVolDlg::SetAllSetAndCloseUp() {
 
 void TVolDlg::MarkDigit(int n) {
   for (int i = 0; i < 10; ++i) MarkButton(SpeedButton[i], i == n);
+  emit actualLevelMarked(n);
 }
 
 void TVolDlg::PlaceBeside(int mainWidth, int mainClientHeight, const QRect& screen) {

@@ -56,6 +56,10 @@ class TVolDlg : public QDialog, public VolumeView {
   QToolButton* VolUpSpeedButton = nullptr;
   QPushButton* CloseBitBtn = nullptr;
 
+ signals:
+  // The digit of the actual level is marked anew (-1 for none).
+  void actualLevelMarked(int level);
+
  private:
   void BuildControls();
   void ConnectControls();

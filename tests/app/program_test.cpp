@@ -1,6 +1,7 @@
 // The real lyran95 on its own 640 x 480 X server (Xvfb, no window manager): where the
 // bar stands for the settings and position files, the second start, the ways it ends,
-// a copy that crashed or hangs, and dragging the bar by its panel.
+// a copy that crashed or hangs, dragging the bar by its panel, and the setup dialog
+// opened and saved while the bar plays.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,7 +12,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <fstream>
 #include <memory>
+
+#include "support/fakes.h"
+#include "support/midi_file.h"
+#include "support/qt_helpers.h"
+#include "ui/open_dialog.h"
+#include "ui/set_up_dlg.h"
 
 namespace {
 
@@ -35,6 +43,27 @@ struct Home {
   QTemporaryDir dir;
   QTemporaryDir runtime;
   QString homeOverride;  // a LYRAN95_HOME other than dir
+  QStringList sound;     // NAME=value of the sound: none unless a test plays
+};
+
+// Where a control of the setup dialog lies in the dialog's client area, from a dialog
+// laid out in this process with the same fonts and style as the program's.
+class SetupLayout {
+ public:
+  SetupLayout() : dlg_(w_.st, w_.volume, w_.main, w_.directories, open_) {
+    dlg_.FormCreate();
+    dlg_.SetUpBitBtnClick();
+  }
+  QPoint Centre(const char* name) const {
+    QWidget* control = lyran::test::Find(&dlg_, name);
+    return control->mapTo(&dlg_, control->rect().center());
+  }
+  QSize Size() const { return dlg_.size(); }
+
+ private:
+  lyran::test::FakeWorld w_;
+  lyran::OpenDialog open_;
+  lyran::TSetUpDlg dlg_;
 };
 
 }  // namespace
@@ -51,12 +80,15 @@ class ProgramTest : public QObject {
   void aCrashedOrHungFirstCopyDoesNoHarm();
   void sigintEndsWithZero();
   void dragMovesTheBarAndPowerSavesItsPlace();
+  void setupDialogOpensWhileTheBarPlaysAndItsSaveReadsBack();
 
  private:
   bool Accepts();
   QProcessEnvironment Environment(const Home& home) const;
   std::unique_ptr<QProcess> Start(const Home& home);
   QString WindowOf(const QProcess& p);
+  QString WindowNamed(const QProcess& p, const QString& name);
+  void Click(const QPoint& at);
   QString Run(const QStringList& command);
   QRect Geometry(const QString& window);
   void EndWith(QProcess& p, int signal);
@@ -113,6 +145,9 @@ QProcessEnvironment ProgramTest::Environment(const Home& home) const {
   env.insert(QStringLiteral("LYRAN95_HOME"), home.homeOverride.isEmpty() ? home.dir.path() : home.homeOverride);
   env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.runtime.path());
   env.remove(QStringLiteral("LYRAN95_EXIT_WHEN_SHOWN"));
+  for (const QString& pair : home.sound) {
+    env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+  }
   return env;
 }
 
@@ -132,7 +167,7 @@ QString ProgramTest::Run(const QStringList& command) {
   p.setProcessEnvironment(env);
   p.start(command.first(), command.mid(1));
   p.waitForFinished(5000);
-  return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
 // The bar's X window, once it is mapped.
@@ -145,6 +180,23 @@ QString ProgramTest::WindowOf(const QProcess& p) {
     if (window.isEmpty()) QTest::qWait(50);
   }
   return window;
+}
+
+// A visible window of the program by its title, once it is mapped.
+QString ProgramTest::WindowNamed(const QProcess& p, const QString& name) {
+  const QStringList search = {"xdotool", "search", "--onlyvisible", "--pid", QString::number(p.processId()),
+                              "--name", "."};
+  for (int i = 0; i < 100; ++i) {
+    for (const QString& id : Run(search).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+      if (Run({"xdotool", "getwindowname", id}) == name) return id;
+    }
+    QTest::qWait(50);
+  }
+  return QString();
+}
+
+void ProgramTest::Click(const QPoint& at) {
+  Run({"xdotool", "mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
 }
 
 QRect ProgramTest::Geometry(const QString& window) {
@@ -269,6 +321,76 @@ void ProgramTest::dragMovesTheBarAndPowerSavesItsPlace() {
                .arg(place.x())
                .arg(place.y())
                .toLatin1());
+}
+
+// The setup button opens the dialog at its designed size while the music goes on; fixed
+// placement moves the bar; a new mode stops the music; what the save button writes, the
+// next start reads back into a dialog whose save writes the same file.
+void ProgramTest::setupDialogOpensWhileTheBarPlaysAndItsSaveReadsBack() {
+  Home home;
+  const QString wav = home.dir.filePath(QStringLiteral("out.wav"));
+  home.sound = {"LYRAN95_AUDIO_DRIVER=file", "LYRAN95_AUDIO_FILE=" + wav,
+                "LYRAN95_SOUNDFONT=/usr/share/sounds/sf2/TimGM6mb.sf2"};
+  const QString song = home.dir.filePath(QStringLiteral("song.mid"));
+  std::ofstream(song.toStdString(), std::ios::binary) << lyran::test::SimpleSong(64, 16, 480, 73);
+  home.Write(QStringLiteral("LYRAN.DT0"), "Song\t" + song.toUtf8() + "\t+0\t1\r\n");
+  home.Write(QStringLiteral("LYRAN95.INI"),
+             "PLAYMOD=0\r\nATSTART=1\r\nCYCMODE=1\r\nSENDRST=0\r\nFIXDPOS=8\r\nADJUSTH=10\r\nADJUSTV=20\r\n");
+  home.Write(QStringLiteral("LYRAN95.POS"), "MANHPOS=100\r\nMANVPOS=50\r\n");
+  const SetupLayout layout;
+  QCOMPARE(layout.Size(), QSize(473, 429));
+  const QString title = QStringLiteral("ＬＹＲＡＮ９５の設定");
+
+  auto bar = Start(home);
+  const QString window = WindowOf(*bar);
+  QVERIFY(!window.isEmpty());
+  QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(wav).size() > 100000, 15000);  // playing
+  Click(Geometry(window).topLeft() + QPoint(1 + 256 + 26, 1 + 40 + 9));  // SetUpBitBtn
+  const QString dialog = WindowNamed(*bar, title);
+  QVERIFY(!dialog.isEmpty());
+  const QRect place = Geometry(dialog);
+  QCOMPARE(place.size(), QSize(473, 429));
+  const qint64 before = QFileInfo(wav).size();
+  QTest::qWait(1000);
+  QVERIFY2(QFileInfo(wav).size() > before + 50000, "the music stopped while the dialog opened");
+
+  // Fixed placement switched on moves the bar to its fixed place at once.
+  QCOMPARE(Geometry(window).topLeft(), QPoint(100, 50));
+  Click(place.topLeft() + layout.Centre("PosCheckBox"));
+  QTRY_COMPARE(Geometry(window).topLeft(), QPoint(309, 385));
+
+  Click(place.topLeft() + layout.Centre("EasyDirEdit"));
+  Run({"xdotool", "type", "--delay", "20", "/tmp/bgm"});
+  Click(place.topLeft() + layout.Centre("Rnd2SpeedButton"));
+  Click(place.topLeft() + layout.Centre("SaveBitBtn"));
+  QTRY_VERIFY_WITH_TIMEOUT(home.Read(QStringLiteral("LYRAN95.INI")).contains("RNDMODE=2"), 5000);
+  const QByteArray saved = home.Read(QStringLiteral("LYRAN95.INI"));
+  QVERIFY2(saved.contains("EASYDIR=/tmp/bgm/\r\n") && saved.contains("POSCTRL=1\r\n"), saved.constData());
+  QCOMPARE(saved.count('\n'), 39);
+  Run({"xdotool", "key", "Return"});  // the message that the settings were saved
+  // A new mode stops the song through the bar's stop button; the sound ends.
+  Click(place.topLeft() + layout.Centre("ArtsRadioButton"));
+  QTest::qWait(500);
+  const qint64 stopped = QFileInfo(wav).size();
+  QTest::qWait(1000);
+  QCOMPARE(QFileInfo(wav).size(), stopped);
+  EndWith(*bar, SIGTERM);
+  QCOMPARE(home.Read(QStringLiteral("LYRAN95.INI")), saved);
+
+  // The next start reads the file; once it runs, the file goes, and the dialog's save
+  // writes it again as it was.
+  auto next = Start(home);
+  const QString nextWindow = WindowOf(*next);
+  QVERIFY(!nextWindow.isEmpty());
+  QVERIFY(QFile::remove(home.dir.filePath(QStringLiteral("LYRAN95.INI"))));
+  Click(Geometry(nextWindow).topLeft() + QPoint(1 + 256 + 26, 1 + 40 + 9));
+  const QString nextDialog = WindowNamed(*next, title);
+  QVERIFY(!nextDialog.isEmpty());
+  Click(Geometry(nextDialog).topLeft() + layout.Centre("SaveBitBtn"));
+  QTRY_VERIFY_WITH_TIMEOUT(!home.Read(QStringLiteral("LYRAN95.INI")).isEmpty(), 5000);
+  QCOMPARE(home.Read(QStringLiteral("LYRAN95.INI")), saved);
+  Run({"xdotool", "key", "Return"});
+  EndWith(*next, SIGTERM);
 }
 
 QTEST_MAIN(ProgramTest)

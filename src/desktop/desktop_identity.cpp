@@ -1,0 +1,18 @@
+#include "desktop/desktop_identity.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+
+// The resource lives in a static library; naming its initialiser keeps the linker from
+// dropping it. Q_INIT_RESOURCE must stand outside any namespace.
+static void InitDesktopResources() { Q_INIT_RESOURCE(desktop); }
+
+namespace lyran {
+
+void ApplyDesktopIdentity(QGuiApplication& app) {
+  InitDesktopResources();
+  QGuiApplication::setDesktopFileName(QStringLiteral("lyran95"));
+  app.setWindowIcon(QIcon::fromTheme(QStringLiteral("lyran95"), QIcon(QStringLiteral(":/desktop/lyran95.svg"))));
+}
+
+}  // namespace lyran

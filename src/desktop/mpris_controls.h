@@ -1,0 +1,21 @@
+// What the desktop's player controls act on: the bar's own buttons and the volume
+// window's temporary steps, clicked as the user clicks them, so that every command runs
+// the handler the button runs. UI thread.
+#pragma once
+
+class QAbstractButton;
+
+namespace lyran {
+
+struct MprisControls {
+  QAbstractButton* play = nullptr;        // PlayBitBtn
+  QAbstractButton* pause = nullptr;       // PauseBitBtn
+  QAbstractButton* stop = nullptr;        // StopBitBtn
+  QAbstractButton* back = nullptr;        // BackBitBtn
+  QAbstractButton* next = nullptr;        // NextBitBtn
+  QAbstractButton* power = nullptr;       // PowBitBtn
+  QAbstractButton* volumeDown = nullptr;  // VolDownSpeedButton
+  QAbstractButton* volumeUp = nullptr;    // VolUpSpeedButton
+};
+
+}  // namespace lyran

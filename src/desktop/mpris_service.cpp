@@ -1,0 +1,194 @@
+#include "desktop/mpris_service.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/cp932.h"
+#include "desktop/mpris_player.h"
+#include "desktop/mpris_root.h"
+#include "player/now_playing.h"
+#include "player/volume_control.h"
+
+namespace lyran {
+namespace {
+
+const QString kServiceName = QStringLiteral("org.mpris.MediaPlayer2.lyran95");
+const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
+const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+const QString kNoTrack = QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
+
+QString Utf8(const std::string& cp932) { return QString::fromStdString(Cp932ToUtf8(cp932)); }
+
+}  // namespace
+
+MprisService::MprisService(const AppState& st, const SequencerDevice& device, const MainView& main,
+                           MprisControls controls, std::function<std::optional<double>()> songSeconds,
+                           QObject* parent)
+    : QObject(parent),
+      st_(st),
+      device_(device),
+      main_(main),
+      controls_(controls),
+      songSeconds_(std::move(songSeconds)) {
+  new MprisRoot(this);
+  new MprisPlayer(this);
+}
+
+MprisService::~MprisService() {
+  if (!registered_) return;
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  bus.unregisterService(serviceName_);
+  bus.unregisterObject(kObjectPath);
+}
+
+bool MprisService::Register() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return false;
+  if (!bus.registerObject(kObjectPath, this, QDBusConnection::ExportAdaptors)) {
+    std::fprintf(stderr, "lyran95: cannot offer the media player controls on the session bus\n");
+    return false;
+  }
+  // Another copy on this bus (one started with another runtime directory) keeps the
+  // plain name; this one then takes the name the desktop expects of a second instance.
+  serviceName_ = kServiceName;
+  if (!bus.registerService(serviceName_)) {
+    serviceName_ = kServiceName + QStringLiteral(".instance%1").arg(QCoreApplication::applicationPid());
+    if (!bus.registerService(serviceName_)) {
+      std::fprintf(stderr, "lyran95: cannot take the session bus name %s\n", qPrintable(kServiceName));
+      bus.unregisterObject(kObjectPath);
+      return false;
+    }
+  }
+  registered_ = true;
+  shown_ = Current();
+  return true;
+}
+
+QString MprisService::CurrentStatus() const {
+  switch (device_.Mode()) {
+    case DeviceMode::Playing:
+      return QStringLiteral("Playing");
+    case DeviceMode::Paused:
+      return QStringLiteral("Paused");
+    default:
+      return QStringLiteral("Stopped");
+  }
+}
+
+// The song while one is playing or paused; a stopped bar shows no title.
+QVariantMap MprisService::CurrentMetadata() const {
+  QVariantMap metadata;
+  const DeviceMode mode = device_.Mode();
+  std::optional<NowPlaying> song =
+      (mode == DeviceMode::Playing || mode == DeviceMode::Paused) ? SongAtIndex(st_) : std::nullopt;
+  if (!song) {
+    metadata.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(kNoTrack)));
+    return metadata;
+  }
+  metadata.insert(QStringLiteral("mpris:trackid"),
+                  QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/lyran95/track/%1").arg(song->index + 1))));
+  metadata.insert(QStringLiteral("xesam:title"), Utf8(song->title));
+  if (song->artist) metadata.insert(QStringLiteral("xesam:artist"), QStringList{Utf8(*song->artist)});
+  // While the reset signal plays, the device knows the signal's length, not the song's.
+  if (!st_.ResetPlaying && songSeconds_) {
+    if (std::optional<double> seconds = songSeconds_(); seconds && *seconds > 0) {
+      metadata.insert(QStringLiteral("mpris:length"), static_cast<qlonglong>(std::llround(*seconds * 1e6)));
+    }
+  }
+  return metadata;
+}
+
+double MprisService::CurrentVolume() const {
+  if (!main_.VolumeImagesVisible()) return 1.0;
+  return std::clamp<int>(st_.ActualVolume, 0, kMaxVolumeLevel) / double(kMaxVolumeLevel);
+}
+
+void MprisService::Later(std::function<void()> action) {
+  QTimer::singleShot(0, this, [this, action = std::move(action)] {
+    action();
+    ScheduleRefresh();
+  });
+}
+
+void MprisService::Click(QAbstractButton* button) {
+  if (button) button->click();
+}
+
+void MprisService::Play() { Later([this] { Click(controls_.play); }); }
+
+void MprisService::Pause() {
+  Later([this] {
+    if (device_.Mode() == DeviceMode::Playing) Click(controls_.pause);
+  });
+}
+
+void MprisService::PlayPause() {
+  Later([this] { Click(device_.Mode() == DeviceMode::Playing ? controls_.pause : controls_.play); });
+}
+
+void MprisService::Stop() { Later([this] { Click(controls_.stop); }); }
+void MprisService::Next() { Later([this] { Click(controls_.next); }); }
+void MprisService::Previous() { Later([this] { Click(controls_.back); }); }
+void MprisService::Quit() { Later([this] { Click(controls_.power); }); }
+void MprisService::Raise() { Later([this] { emit raiseRequested(); }); }
+
+void MprisService::SetVolume(double volume) {
+  if (!std::isfinite(volume)) return;
+  const int level = static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * kMaxVolumeLevel));
+  Later([this, level] { StepVolumeTo(level); });
+}
+
+// One temporary step at a time, as the volume window's buttons step; a step the device
+// refuses ends the walk.
+void MprisService::StepVolumeTo(int level) {
+  if (!main_.VolumeImagesVisible()) return;
+  for (int steps = 0; steps <= kMaxVolumeLevel && st_.ActualVolume != level; ++steps) {
+    const int before = st_.ActualVolume;
+    Click(st_.ActualVolume > level ? controls_.volumeDown : controls_.volumeUp);
+    if (st_.ActualVolume == before) break;
+  }
+}
+
+void MprisService::OpenUri(const QString& uri) {
+  const QUrl url(uri);
+  if (!url.isLocalFile()) return;
+  Later([this, path = url.toLocalFile()] { emit playRequested(path); });
+}
+
+MprisService::Shown MprisService::Current() const { return {CurrentStatus(), CurrentMetadata(), CurrentVolume()}; }
+
+void MprisService::ScheduleRefresh() {
+  if (!registered_ || refreshPending_) return;
+  refreshPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    refreshPending_ = false;
+    Refresh();
+  });
+}
+
+void MprisService::Refresh() {
+  const Shown now = Current();
+  QVariantMap changed;
+  if (now.status != shown_.status) changed.insert(QStringLiteral("PlaybackStatus"), now.status);
+  if (now.metadata != shown_.metadata) changed.insert(QStringLiteral("Metadata"), now.metadata);
+  if (now.volume != shown_.volume) changed.insert(QStringLiteral("Volume"), now.volume);
+  shown_ = now;
+  if (changed.isEmpty()) return;
+  QDBusMessage signal =
+      QDBusMessage::createSignal(kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                 QStringLiteral("PropertiesChanged"));
+  signal << kPlayerInterface << changed << QStringList();
+  QDBusConnection::sessionBus().send(signal);
+}
+
+}  // namespace lyran

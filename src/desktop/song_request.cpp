@@ -1,0 +1,18 @@
+#include "desktop/song_request.h"
+
+#include <stdexcept>
+
+#include "core/cp932.h"
+
+namespace lyran {
+
+void PlayRequestedSong(SinglePlayStart& singlePlay, const QString& path) {
+  const std::string utf8 = path.toStdString();
+  std::optional<std::string> cp932 = Utf8ToCp932(utf8);
+  if (!cp932) {
+    throw std::runtime_error("LYRAN95 cannot play " + utf8 + ": its name has no Shift-JIS form.");
+  }
+  singlePlay.PlayAlone(ShortString(*cp932));
+}
+
+}  // namespace lyran

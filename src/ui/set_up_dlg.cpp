@@ -1,0 +1,102 @@
+#include "ui/set_up_dlg.h"
+
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "ui/error_guard.h"
+#include "ui/list_font.h"
+#include "ui/setup_customise_page.h"
+#include "ui/setup_general_page.h"
+#include "ui/setup_mode_panel.h"
+
+namespace lyran {
+
+constexpr QSize kClientSize{473, 429};
+
+TSetUpDlg::TSetUpDlg(AppState& st, VolumeDevice& volume, MainView& main, DirectoryChooser& directories,
+                     OpenDialog& openDialog, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      ctx_{st, volume, main, directories, openDialog, hints_} {
+  setObjectName(QStringLiteral("SetUpDlg"));
+  setWindowTitle(QStringLiteral("ＬＹＲＡＮ９５の設定"));
+  setModal(false);
+
+  LyranSet = new QTabWidget(this);
+  LyranSet->setObjectName(QStringLiteral("LyranSet"));
+  ModePanel = new SetupModePanel(ctx_, this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 2);
+  layout->setSpacing(2);
+  layout->addWidget(LyranSet, 1);
+  layout->addWidget(ModePanel);
+  sections_.push_back(ModePanel);
+
+  General = new GeneralPage(ctx_, this);
+  AddPage(General);
+  Customise = new CustomisePage(ctx_, this);
+  AddPage(Customise);
+
+  connect(General, &GeneralPage::fixedPlaceChanged, this, &TSetUpDlg::fixedPlaceChanged);
+  connect(General, &GeneralPage::stayOnTopChanged, this, &TSetUpDlg::stayOnTopChanged);
+  connect(General, &GeneralPage::volumeWindowCloseRequested, this, &TSetUpDlg::volumeWindowCloseRequested);
+  connect(General, &GeneralPage::mainHintsShown, this, &TSetUpDlg::mainHintsShown);
+  connect(General, &GeneralPage::otherHintsShown, this, [this](bool shown) {
+    SetHintsShown(shown);
+    emit otherHintsShown(shown);
+  });
+  connect(Customise, &CustomisePage::listFontChosen, this, [this] { ApplyListFont(); });
+  connect(ModePanel, &SetupModePanel::stopRequested, this, &TSetUpDlg::stopRequested);
+  ConnectGuarded(LyranSet, &QTabWidget::currentChanged, this, [this](int index) { LyranSetClick(index); });
+}
+
+TSetUpDlg::~TSetUpDlg() = default;
+
+void TSetUpDlg::AddPage(SetupPage* page) {
+  LyranSet->addTab(page, page->Caption());
+  sections_.push_back(page);
+  KeepFixedSize();
+}
+
+// The designed size, larger only where the desktop's font needs more room for the
+// controls, so that no caption is cut.
+void TSetUpDlg::KeepFixedSize() { setFixedSize(kClientSize.expandedTo(layout()->minimumSize())); }
+
+void TSetUpDlg::FormCreate() {
+  SetHintsShown(ctx_.st.settings.USEHNT2 == 1);
+  ApplyListFont();
+  KeepFixedSize();  // the list font may need taller edits
+}
+
+void TSetUpDlg::SetUpBitBtnClick() {
+  FillSetupDialog();
+  show();
+  raise();
+  activateWindow();
+}
+
+// A control set here runs its handler when its value really changes, as a user's change
+// would; speed buttons put down here run nothing.
+void TSetUpDlg::FillSetupDialog() {
+  for (FillStep step : kFillSteps) {
+    for (SetupSection* section : sections_) section->Fill(step);
+  }
+}
+
+void TSetUpDlg::ShowTimeBandCaptions() { General->ShowTimeBandCaptions(); }
+
+void TSetUpDlg::SelectTimeBandButton(int band, int list) { General->SelectTimeBandButton(band, list); }
+
+// This dialog's lists and edits first, then the font controls, then the other windows.
+void TSetUpDlg::ApplyListFont() {
+  const QFont font = ListFont(ctx_.st.settings);
+  for (SetupSection* section : sections_) section->ApplyListFont(font);
+  emit listFontChanged();
+}
+
+void TSetUpDlg::SetHintsShown(bool shown) { hints_.SetShown(shown); }
+
+void TSetUpDlg::LyranSetClick(int index) {
+  if (auto* page = dynamic_cast<SetupSection*>(LyranSet->widget(index))) page->PageShown();
+}
+
+}  // namespace lyran

@@ -1,0 +1,76 @@
+// TSetUpDlg, the setup dialog "ＬＹＲＡＮ９５の設定": a fixed-size modeless window holding
+// the notebook LyranSet, one page object per tab, and the mode panel below it. The shell
+// fills the pages in the filling order, applies the list font and the hint setting to
+// all of them, and passes on what its pages tell the other windows. UI thread only.
+#pragma once
+
+#include <QDialog>
+#include <vector>
+
+#include "ui/hint_set.h"
+#include "ui/setup_context.h"
+
+class QTabWidget;
+
+namespace lyran {
+
+class CustomisePage;
+class GeneralPage;
+class SetupModePanel;
+class SetupPage;
+class SetupSection;
+
+class TSetUpDlg : public QDialog {
+  Q_OBJECT
+ public:
+  TSetUpDlg(AppState& st, VolumeDevice& volume, MainView& main, DirectoryChooser& directories,
+            OpenDialog& openDialog, QWidget* parent = nullptr);
+  ~TSetUpDlg() override;
+
+  // Runs once, when the dialog is created last of the windows: hints by USEHNT2, the
+  // list font.
+  void FormCreate();
+  // The main window's setup button: fills the dialog, shows it and brings it to the front.
+  void SetUpBitBtnClick();
+
+  void FillSetupDialog();
+  void ShowTimeBandCaptions();
+  void SelectTimeBandButton(int band, int list);
+  void ApplyListFont();
+  // Hints of the notebook and the mode panel; the about panel keeps its own.
+  void SetHintsShown(bool shown);
+
+  // Adds a page to the notebook after those added before it. The pages stand in the
+  // order 各種の設定, リスト０編集, リスト１編集, カスタマイズ, then any further page.
+  void AddPage(SetupPage* page);
+
+  QTabWidget* LyranSet;
+  GeneralPage* General;
+  CustomisePage* Customise;
+  SetupModePanel* ModePanel;
+
+ signals:
+  // POSCTRL is 1 and the fixed place changed: the main window and the volume window go
+  // to their fixed places.
+  void fixedPlaceChanged();
+  void stayOnTopChanged(bool onTop);
+  // Volume control was switched off: the volume window closes.
+  void volumeWindowCloseRequested();
+  // USEHNT1 for the main window; USEHNT2 for the other windows.
+  void mainHintsShown(bool shown);
+  void otherHintsShown(bool shown);
+  // The list font changed: every other window's lists take ListFont(settings).
+  void listFontChanged();
+  // The main window's stop button is pressed.
+  void stopRequested();
+
+ private:
+  void LyranSetClick(int index);
+  void KeepFixedSize();
+
+  HintSet hints_;
+  SetupContext ctx_;
+  std::vector<SetupSection*> sections_;
+};
+
+}  // namespace lyran
