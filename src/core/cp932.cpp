@@ -13,7 +13,7 @@ std::optional<std::string> Convert(const char* to, const char* from, std::string
                                    bool lossy, std::string_view replacement,
                                    std::size_t badStep) {
   iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv: CP932 is not available");
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv: CP932 の変換が使えません");
   std::string out;
   out.reserve(in.size() * 3 / 2 + 8);
   char buffer[1024];

@@ -15,8 +15,10 @@ namespace lyran {
 namespace fs = std::filesystem;
 namespace {
 
-std::runtime_error FileError(const std::string& what, const std::string& cp932Path, int error) {
-  return std::runtime_error(what + " '" + Cp932ToUtf8(cp932Path) + "': " + std::strerror(error));
+// "ファイル「path」を開けません: reason", in the words the rest of the program speaks.
+std::runtime_error FileError(const char* object, const char* failure, const std::string& cp932Path, int error) {
+  return std::runtime_error(std::string(object) + "「" + Cp932ToUtf8(cp932Path) + "」" + failure + ": " +
+                            SystemErrorText(error));
 }
 
 bool EndsWithNoCase(const std::string& name, const std::string& tail) {
@@ -30,6 +32,26 @@ bool EndsWithNoCase(const std::string& name, const std::string& tail) {
 }
 
 }  // namespace
+
+std::string SystemErrorText(int error) {
+  switch (error) {
+    case ENOENT: return "見つかりません";
+    case EACCES:
+    case EPERM: return "アクセスが許可されていません";
+    case EISDIR: return "ディレクトリです";
+    case ENOTDIR: return "途中にディレクトリでないものがあります";
+    case ENAMETOOLONG: return "名前が長すぎます";
+    case ENOSPC: return "ディスクに空きがありません";
+    case EDQUOT: return "ディスクの割り当てを超えました";
+    case EROFS: return "読み出し専用のファイルシステムです";
+    case EIO: return "入出力エラーです";
+    case EMFILE:
+    case ENFILE: return "開いているファイルが多すぎます";
+    case ELOOP: return "シンボリックリンクが循環しています";
+    case EBUSY: return "使用中です";
+    default: return "システムエラー " + std::to_string(error) + " (" + std::strerror(error) + ")";
+  }
+}
 
 fs::path FsPath(const std::string& cp932Path) { return fs::path(Cp932ToUtf8(cp932Path)); }
 
@@ -47,7 +69,7 @@ bool DirectoryExists(const std::string& cp932Path) {
 
 std::string ReadFirstBytes(const std::string& cp932Path, std::size_t count) {
   std::FILE* f = std::fopen(FsPath(cp932Path).c_str(), "rb");
-  if (!f) throw FileError("Cannot open file", cp932Path, errno);
+  if (!f) throw FileError("ファイル", "を開けません", cp932Path, errno);
   std::string data;
   char buffer[65536];
   while (data.size() < count) {
@@ -59,21 +81,21 @@ std::string ReadFirstBytes(const std::string& cp932Path, std::size_t count) {
   bool failed = std::ferror(f);
   int error = errno;
   std::fclose(f);
-  if (failed) throw FileError("Cannot read file", cp932Path, error);
+  if (failed) throw FileError("ファイル", "を読み込めません", cp932Path, error);
   return data;
 }
 
 void ReadFilePieces(const std::string& cp932Path, const std::function<bool(std::string_view)>& piece) {
   // O_NONBLOCK: opening a pipe must not wait for a writer that never comes.
   int fd = ::open(FsPath(cp932Path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) throw FileError("Cannot open file", cp932Path, errno);
+  if (fd < 0) throw FileError("ファイル", "を開けません", cp932Path, errno);
   struct stat info;
   int error = 0;
   if (::fstat(fd, &info) != 0) error = errno;
   else if (S_ISDIR(info.st_mode)) error = EISDIR;
   if (error == 0 && !S_ISREG(info.st_mode)) {
     ::close(fd);
-    throw std::runtime_error("Cannot read file '" + Cp932ToUtf8(cp932Path) + "': not a regular file");
+    throw std::runtime_error("ファイル「" + Cp932ToUtf8(cp932Path) + "」を読み込めません: 通常のファイルではありません");
   }
   char buffer[512];
   off_t done = 0;
@@ -87,7 +109,7 @@ void ReadFilePieces(const std::string& cp932Path, const std::function<bool(std::
     done += n;
   }
   ::close(fd);
-  if (error != 0) throw FileError("Cannot read file", cp932Path, error);
+  if (error != 0) throw FileError("ファイル", "を読み込めません", cp932Path, error);
 }
 
 std::string ReadWholeFile(const std::string& cp932Path) {
@@ -99,7 +121,7 @@ void WriteFileReplacing(const std::string& cp932Path, const std::string& bytes) 
   fs::path temp = target;
   temp += ".new~";
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw FileError("Cannot create file", cp932Path, errno);
+  if (fd < 0) throw FileError("ファイル", "を作成できません", cp932Path, errno);
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -108,26 +130,26 @@ void WriteFileReplacing(const std::string& cp932Path, const std::string& bytes) 
       int error = n < 0 ? errno : ENOSPC;
       ::close(fd);
       ::unlink(temp.c_str());
-      throw FileError("Cannot write file", cp932Path, error);
+      throw FileError("ファイル", "に書き込めません", cp932Path, error);
     }
     done += static_cast<std::size_t>(n);
   }
   if (::fsync(fd) != 0 || ::close(fd) != 0) {
     int error = errno;
     ::unlink(temp.c_str());
-    throw FileError("Cannot write file", cp932Path, error);
+    throw FileError("ファイル", "に書き込めません", cp932Path, error);
   }
   if (std::rename(temp.c_str(), target.c_str()) != 0) {
     int error = errno;
     ::unlink(temp.c_str());
-    throw FileError("Cannot replace file", cp932Path, error);
+    throw FileError("ファイル", "を置き換えられません", cp932Path, error);
   }
 }
 
 void AppendToFile(const std::string& cp932Path, const std::string& bytes) {
   fs::path target = FsPath(cp932Path);
   int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) throw FileError("Cannot open file for appending", cp932Path, errno);
+  if (fd < 0) throw FileError("ファイル", "を追記用に開けません", cp932Path, errno);
   off_t oldSize = ::lseek(fd, 0, SEEK_END);
   std::size_t done = 0;
   int error = 0;
@@ -147,15 +169,16 @@ void AppendToFile(const std::string& cp932Path, const std::string& bytes) {
     (void)cut;
   }
   if (::close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) throw FileError("Cannot append to file", cp932Path, error);
+  if (error != 0) throw FileError("ファイル", "に追記できません", cp932Path, error);
 }
 
 DirectoryListing ListFilesWithExtension(const std::string& cp932Dir, const std::string& extension) {
   DirectoryListing listing;
   std::error_code ec;
   fs::directory_iterator it(FsPath(cp932Dir), ec);
-  if (ec) throw FileError("Cannot read directory", cp932Dir, ec.value());
-  for (const auto& entry : it) {
+  if (ec) throw FileError("ディレクトリ", "を読み込めません", cp932Dir, ec.value());
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const fs::directory_entry& entry = *it;
     std::error_code typeError;
     if (!entry.is_regular_file(typeError)) continue;
     std::string utf8 = entry.path().filename().string();
@@ -163,6 +186,7 @@ DirectoryListing ListFilesWithExtension(const std::string& cp932Dir, const std::
     if (auto name = Utf8ToCp932(utf8)) listing.names.push_back(*name);
     else listing.unnamed.push_back(utf8);
   }
+  if (ec) throw FileError("ディレクトリ", "を読み込めません", cp932Dir, ec.value());
   return listing;
 }
 

@@ -17,6 +17,9 @@ std::filesystem::path FsPath(const std::string& cp932Path);
 // The CP932 form of an on-disk name, or nullopt when it has none.
 std::optional<std::string> Cp932Name(const std::filesystem::path& fsPath);
 
+// What a system error number means, in Japanese (UTF-8), for the program's error texts.
+std::string SystemErrorText(int error);
+
 bool FileExists(const std::string& cp932Path);   // a regular file (or link to one)
 bool DirectoryExists(const std::string& cp932Path);
 

@@ -68,7 +68,7 @@ void StringList::AddLines(std::vector<std::string> lines) {
 }
 
 void StringList::Insert(int index, std::string_view line) {
-  if (index < 0 || index > Count()) throw std::out_of_range("StringList: insert position out of range");
+  if (index < 0 || index > Count()) throw std::out_of_range("StringList: 挿入位置が範囲外です");
   lines_.insert(lines_.begin() + index, ShortString(line));
 }
 
@@ -77,7 +77,7 @@ void StringList::Put(int index, std::string_view line) {
 }
 
 void StringList::Delete(int index) {
-  if (index < 0 || index >= Count()) throw std::out_of_range("StringList: delete position out of range");
+  if (index < 0 || index >= Count()) throw std::out_of_range("StringList: 削除位置が範囲外です");
   lines_.erase(lines_.begin() + index);
 }
 

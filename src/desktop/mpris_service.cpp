@@ -55,7 +55,7 @@ bool MprisService::Register() {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return false;
   if (!bus.registerObject(kObjectPath, this, QDBusConnection::ExportAdaptors)) {
-    std::fprintf(stderr, "lyran95: cannot offer the media player controls on the session bus\n");
+    std::fprintf(stderr, "lyran95: セッションバスにメディアプレーヤの操作を提供できません\n");
     return false;
   }
   // Another copy on this bus (one started with another runtime directory) keeps the
@@ -64,7 +64,7 @@ bool MprisService::Register() {
   if (!bus.registerService(serviceName_)) {
     serviceName_ = kServiceName + QStringLiteral(".instance%1").arg(QCoreApplication::applicationPid());
     if (!bus.registerService(serviceName_)) {
-      std::fprintf(stderr, "lyran95: cannot take the session bus name %s\n", qPrintable(kServiceName));
+      std::fprintf(stderr, "lyran95: セッションバスの名前 %s を取得できません\n", qPrintable(kServiceName));
       bus.unregisterObject(kObjectPath);
       return false;
     }

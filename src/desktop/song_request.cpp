@@ -10,7 +10,7 @@ void PlayRequestedSong(SinglePlayStart& singlePlay, const QString& path) {
   const std::string utf8 = path.toStdString();
   std::optional<std::string> cp932 = Utf8ToCp932(utf8);
   if (!cp932) {
-    throw std::runtime_error("LYRAN95 cannot play " + utf8 + ": its name has no Shift-JIS form.");
+    throw std::runtime_error("「" + utf8 + "」は名前をシフトJISで表せないため、再生できません");
   }
   singlePlay.PlayAlone(ShortString(*cp932));
 }

@@ -12,7 +12,7 @@ std::string DriverName(fluid_settings_t* settings) {
   std::string result;
   if (fluid_settings_dupstr(settings, "audio.driver", &name) == FLUID_OK && name) result = name;
   fluid_free(name);
-  return result.empty() ? "FluidSynth's default audio driver" : "the audio driver \"" + result + "\"";
+  return result.empty() ? "FluidSynth の既定のオーディオドライバ" : "オーディオドライバ「" + result + "」";
 }
 
 }  // namespace
@@ -26,10 +26,10 @@ void FluidDriverSink::Start() {
   if (driver_) return;
   driver_ = new_fluid_audio_driver2(settings_, &FluidDriverSink::Callback, this);
   if (!driver_) {
-    throw DeviceError("No audio output: " + DriverName(settings_) +
-                      " could not be opened. Set LYRAN95_AUDIO_DRIVER to a working FluidSynth "
-                      "driver (pipewire, pulseaudio, alsa, jack ...), or to file with "
-                      "LYRAN95_AUDIO_FILE naming a WAV file to write.");
+    throw DeviceError("音声を出力できません: " + DriverName(settings_) +
+                      "を開けませんでした。\n環境変数 LYRAN95_AUDIO_DRIVER に使える FluidSynth のドライバ"
+                      "（pipewire, pulseaudio, alsa, jack ...）を指定するか、file を指定して "
+                      "LYRAN95_AUDIO_FILE に書き出す WAV ファイルを指定してください。");
   }
 }
 

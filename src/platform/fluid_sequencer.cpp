@@ -17,19 +17,20 @@ namespace {
 constexpr std::uintmax_t kMaxSongBytes = 64u << 20;
 constexpr int kChannels = 16;
 
-std::string Quoted(const std::string& cp932Path) { return "\"" + Cp932ToUtf8(cp932Path) + "\""; }
+// The device's error for a song file: its name and why it cannot be opened.
+DeviceError SongFileError(const std::string& cp932Path, const std::string& reason) {
+  return DeviceError("ＭＩＤＩファイル「" + Cp932ToUtf8(cp932Path) + "」を開けません: " + reason);
+}
 
 std::string ReadSongFile(const std::string& cp932Path) {
   const std::filesystem::path path = FsPath(cp932Path);
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error) throw DeviceError("Cannot open the MIDI file " + Quoted(cp932Path) + ": " + error.message() + ".");
-  if (size > kMaxSongBytes) throw DeviceError("Cannot open the MIDI file " + Quoted(cp932Path) + ": it is far too large.");
+  if (error) throw SongFileError(cp932Path, SystemErrorText(error.value()));
+  if (size > kMaxSongBytes) throw SongFileError(cp932Path, "ＭＩＤＩファイルとしては大きすぎます");
   std::ifstream in(path, std::ios::binary);
   std::string bytes(size, '\0');
-  if (!in.read(bytes.data(), std::streamsize(size))) {
-    throw DeviceError("Cannot open the MIDI file " + Quoted(cp932Path) + ": it cannot be read.");
-  }
+  if (!in.read(bytes.data(), std::streamsize(size))) throw SongFileError(cp932Path, "読み込めません");
   return bytes;
 }
 
@@ -84,24 +85,24 @@ void FluidSequencer::MakeSink(const DeviceConfig& config) {
 
 void FluidSequencer::Open() {
   Close();
-  if (!synth_) throw DeviceError("The MIDI synthesizer could not be started.");
+  if (!synth_) throw DeviceError("ＭＩＤＩシンセサイザを起動できませんでした");
   if (const std::string& error = soundFont_->Wait(); !error.empty()) throw DeviceError(error);
-  const std::string bytes = ReadSongFile(fileName_);
-  SmfFacts facts;
+  CleanSmf song;
   try {
-    facts = CheckStandardMidiFile(bytes);
-  } catch (const DeviceError& e) {
-    throw DeviceError("Cannot open the MIDI file " + Quoted(fileName_) + ": " + e.what() + ".");
+    song = ReadStandardMidiFile(ReadSongFile(fileName_));
+  } catch (const SmfUnplayable& e) {
+    throw SongFileError(fileName_, e.what());
   }
+  // The player copies the clean file; it never sees the file as it lies on disk.
   fluid_player_t* player = new_fluid_player(synth_);
-  if (!player || fluid_player_add_mem(player, bytes.data(), bytes.size()) != FLUID_OK) {
+  if (!player || fluid_player_add_mem(player, song.bytes.data(), song.bytes.size()) != FLUID_OK) {
     if (player) delete_fluid_player(player);
-    throw DeviceError("Cannot open the MIDI file " + Quoted(fileName_) + ": the synthesizer's player failed.");
+    throw SongFileError(fileName_, "シンセサイザのプレーヤが受け付けません");
   }
   fluid_player_set_tick_callback(player, &FluidSequencer::OnTick, this);
   player_ = player;
-  facts_ = facts;
-  lastTick_ = facts.lastTick;
+  facts_ = song.facts;
+  lastTick_ = song.facts.lastTick;
   lastTickReached_ = false;
   endSeen_ = false;
   tick_ = 0;

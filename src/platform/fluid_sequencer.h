@@ -1,5 +1,6 @@
 // The program's playback device: one embedded FluidSynth synth for the program's life,
-// playing one Standard MIDI File at a time through FluidSynth's own SMF player, into the
+// playing one Standard MIDI File at a time through FluidSynth's own SMF player (handed the
+// clean copy that the program's reader makes of the file), into the
 // desktop's audio, a WAV file or a pulled buffer. Nothing is rendered while no song
 // plays. Every method runs on the UI thread; the audio thread only posts notices back
 // through the poster, which runs a function later on the UI thread, in posting order, and
@@ -18,8 +19,8 @@
 #include "platform/audio_sink.h"
 #include "platform/device_config.h"
 #include "platform/output_gain.h"
-#include "platform/smf_check.h"
 #include "player/sequencer_device.h"
+#include "player/smf_reader.h"
 
 namespace lyran {
 

@@ -41,7 +41,7 @@ bool SingleInstance::BecomeFirstCopy(const QString& songToPlay) {
   // Nobody answers on the name: what is left there is a dead copy's socket.
   QLocalServer::removeServer(name_);
   if (!server_->listen(name_)) {
-    qWarning("lyran95: cannot listen on %s: %s", qPrintable(name_), qPrintable(server_->errorString()));
+    qWarning("lyran95: %s で待ち受けできません: %s", qPrintable(name_), qPrintable(server_->errorString()));
   }
   return true;
 }

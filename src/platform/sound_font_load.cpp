@@ -5,7 +5,7 @@
 namespace lyran {
 namespace {
 
-const char kHowToFix[] = " Set LYRAN95_SOUNDFONT to a General MIDI SoundFont (.sf2) file.";
+const char kHowToFix[] = "\n環境変数 LYRAN95_SOUNDFONT に General MIDI の SoundFont (.sf2) ファイルを指定してください。";
 
 }  // namespace
 
@@ -25,11 +25,11 @@ const std::string& SoundFontLoad::Wait() {
 void SoundFontLoad::Load(fluid_synth_t* synth) {
   std::error_code ignored;
   if (path_.empty()) {
-    error_ = std::string("No General MIDI SoundFont was found in /usr/share/sounds/sf2/.") + kHowToFix;
+    error_ = std::string("/usr/share/sounds/sf2/ に General MIDI の SoundFont が見つかりません。") + kHowToFix;
   } else if (!std::filesystem::is_regular_file(path_, ignored)) {
-    error_ = "The SoundFont \"" + path_ + "\" does not exist." + kHowToFix;
+    error_ = "SoundFont「" + path_ + "」がありません。" + kHowToFix;
   } else if (fluid_synth_sfload(synth, path_.c_str(), 1) == FLUID_FAILED) {
-    error_ = "The SoundFont \"" + path_ + "\" cannot be loaded: it is damaged or not a SoundFont." + kHowToFix;
+    error_ = "SoundFont「" + path_ + "」を読み込めません（壊れているか SoundFont ではありません）。" + kHowToFix;
   }
 }
 

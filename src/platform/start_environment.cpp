@@ -18,7 +18,7 @@ std::string Cp932Directory(const QString& dir) {
   std::string utf8 = QDir::cleanPath(QFileInfo(dir).absoluteFilePath()).toStdString();
   std::optional<std::string> cp932 = Cp932Name(std::filesystem::path(utf8));
   if (!cp932) {
-    std::fprintf(stderr, "lyran95: the directory %s has no Shift-JIS name\n", utf8.c_str());
+    std::fprintf(stderr, "lyran95: ディレクトリ %s の名前はシフトJISで表せません\n", utf8.c_str());
     cp932 = Sjis(utf8);
   }
   if (cp932->empty() || cp932->back() != '/') *cp932 += '/';
@@ -41,7 +41,7 @@ void MakeUserDirectory(const QString& dir) {
   if (QFileInfo(dir).isDir()) return;
   QDir().mkpath(QFileInfo(dir).absolutePath());
   if (::mkdir(QFile::encodeName(dir).constData(), 0700) != 0 && !QFileInfo(dir).isDir()) {
-    std::fprintf(stderr, "lyran95: cannot make the directory %s\n", qPrintable(dir));
+    std::fprintf(stderr, "lyran95: ディレクトリ %s を作成できません\n", qPrintable(dir));
   }
 }
 
@@ -103,7 +103,7 @@ std::vector<std::string> CommandLineParameters() {
   std::vector<std::string> parameters;
   for (const QString& dir : CommandLine().directories) {
     std::optional<std::string> cp932 = Utf8ToCp932(dir.toStdString());
-    if (!cp932) std::fprintf(stderr, "lyran95: the parameter %s has no Shift-JIS form\n", qPrintable(dir));
+    if (!cp932) std::fprintf(stderr, "lyran95: 引数 %s はシフトJISで表せません\n", qPrintable(dir));
     parameters.push_back(cp932.value_or(std::string()));
   }
   return parameters;
@@ -112,7 +112,7 @@ std::vector<std::string> CommandLineParameters() {
 QString CommandLineSong() {
   const QStringList songs = CommandLine().songs;
   for (qsizetype i = 1; i < songs.size(); ++i) {
-    std::fprintf(stderr, "lyran95: one song plays at a time; %s is left out\n", qPrintable(songs[i]));
+    std::fprintf(stderr, "lyran95: 再生できるのは一度に一曲です。%s は再生しません\n", qPrintable(songs[i]));
   }
   return songs.isEmpty() ? QString() : songs.first();
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/file_system.h"
 #include "player/sequencer_device.h"
 
 namespace lyran {
@@ -72,21 +73,22 @@ WavFileSink::~WavFileSink() {
 
 void WavFileSink::OpenFile() {
   if (path_.empty()) {
-    throw DeviceError("No audio output: LYRAN95_AUDIO_DRIVER is file but LYRAN95_AUDIO_FILE names no file.");
+    throw DeviceError("音声を出力できません: LYRAN95_AUDIO_DRIVER が file ですが、LYRAN95_AUDIO_FILE にファイルの指定がありません。");
   }
   fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd_ < 0 || !WriteAll(fd_, Header(sampleRate_, 0).data(), kHeaderBytes, 0)) {
+    const int error = errno;
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
-    throw DeviceError("No audio output: the WAV file \"" + path_ + "\" (LYRAN95_AUDIO_FILE) cannot be written: " +
-                      std::strerror(errno) + ".");
+    throw DeviceError("音声を出力できません: WAV ファイル「" + path_ + "」(LYRAN95_AUDIO_FILE) に書き込めません: " +
+                      SystemErrorText(error));
   }
 }
 
 void WavFileSink::Start() {
   if (thread_.joinable() && !failed_) return;
   if (thread_.joinable()) thread_.join();
-  if (failed_) throw DeviceError("No audio output: writing the WAV file \"" + path_ + "\" (LYRAN95_AUDIO_FILE) failed.");
+  if (failed_) throw DeviceError("音声を出力できません: WAV ファイル「" + path_ + "」(LYRAN95_AUDIO_FILE) への書き込みに失敗しました。");
   if (fd_ < 0) OpenFile();
   stopping_ = false;
   thread_ = std::thread([this] { Run(); });

@@ -21,7 +21,11 @@ PlayListEntry Fields(const std::string& line) {
   return fields;
 }
 
-std::string TitleOf(const std::string& line) { return line.substr(0, line.find('\t')); }
+// The text before the first TAB; a line without TAB has no title and matches nobody.
+std::string TitleOf(const std::string& line) {
+  const std::size_t tab = line.find('\t');
+  return tab == std::string::npos ? std::string() : line.substr(0, tab);
+}
 
 // Calls collect(list) for list 0 and then list 1, skipping a list file that does not exist.
 template <typename Collect>

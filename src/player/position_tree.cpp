@@ -6,7 +6,7 @@ namespace lyran {
 
 PositionTree::PositionTree(int present, int capacity)
     : tree_(static_cast<std::size_t>(capacity) + 1, 0), next_(present), count_(present), highBit_(1) {
-  if (present < 0 || capacity < present) throw std::invalid_argument("PositionTree: bad sizes");
+  if (present < 0 || capacity < present) throw std::invalid_argument("PositionTree: 大きさが正しくありません");
   // Linear build: each node passes its sum on to its parent.
   for (int i = 1; i <= capacity; ++i) {
     if (i <= present) tree_[i] += 1;
@@ -21,7 +21,7 @@ void PositionTree::Change(int slot, int delta) {
 }
 
 int PositionTree::Take(int position) {
-  if (position < 0 || position >= count_) throw std::out_of_range("PositionTree: position out of range");
+  if (position < 0 || position >= count_) throw std::out_of_range("PositionTree: 位置が範囲外です");
   // Descend to the last node whose prefix holds at most `position` present slots; the
   // next slot is the wanted one.
   int node = 0;
@@ -40,7 +40,7 @@ int PositionTree::Take(int position) {
 }
 
 int PositionTree::Append() {
-  if (next_ >= static_cast<int>(tree_.size()) - 1) throw std::length_error("PositionTree: no room left");
+  if (next_ >= static_cast<int>(tree_.size()) - 1) throw std::length_error("PositionTree: 空きがありません");
   int slot = next_++;
   Change(slot, +1);
   ++count_;

@@ -53,6 +53,6 @@ class SequencerDevice {
 };
 
 // The device's error for Play, Pause and Stop without an open file.
-inline DeviceError NotOpenError() { return DeviceError("The MIDI device is not open (no file is open)."); }
+inline DeviceError NotOpenError() { return DeviceError("ＭＩＤＩデバイスが開かれていません（開いているファイルがない）"); }
 
 }  // namespace lyran

@@ -176,15 +176,26 @@ std::string EasyDirectory(PlayerContext& ctx) {
   return WithSeparator(ctx.st.DirectoryChoice);
 }
 
-void ReportUnnamedFiles(PlayerContext& ctx, const std::vector<std::string>& utf8Names) {
-  if (utf8Names.empty()) return;
-  static const std::string head = Sjis("名前を Shift-JIS で表せない MIDIファイルを飛ばした（");
-  static const std::string tail = Sjis(" 件）");
+// One section of the scan's message: what was skipped, how many, and the first names.
+void AddSkippedSection(std::string& text, const char* utf8Head, const std::vector<std::string>& cp932Names) {
+  if (cp932Names.empty()) return;
   constexpr std::size_t kShown = 10;
-  std::string text = head + std::to_string(utf8Names.size()) + tail;
-  for (std::size_t i = 0; i < utf8Names.size() && i < kShown; ++i) text += "\r\n" + Sjis(utf8Names[i]);
-  if (utf8Names.size() > kShown) text += "\r\n...";
-  ctx.messages.ShowMessage(text);
+  if (!text.empty()) text += "\r\n";
+  text += Sjis(utf8Head) + Sjis("（") + std::to_string(cp932Names.size()) + Sjis(" 件）");
+  for (std::size_t i = 0; i < cp932Names.size() && i < kShown; ++i) text += "\r\n" + cp932Names[i];
+  if (cp932Names.size() > kShown) text += "\r\n...";
+}
+
+// The files a scan cannot queue, in one message: names without a CP932 form, and paths
+// that do not fit in the 255 bytes of a queue line (they would be cut, then missed).
+void ReportSkippedFiles(PlayerContext& ctx, const std::vector<std::string>& utf8Unnamed,
+                        const std::vector<std::string>& tooLong) {
+  std::vector<std::string> unnamed;
+  for (const std::string& name : utf8Unnamed) unnamed.push_back(Sjis(name));
+  std::string text;
+  AddSkippedSection(text, "名前を Shift-JIS で表せない MIDIファイルを飛ばした", unnamed);
+  AddSkippedSection(text, "パスが 255 バイトを超える MIDIファイルを飛ばした", tooLong);
+  if (!text.empty()) ctx.messages.ShowMessage(text);
 }
 
 std::vector<std::string> DrawUniformly(const std::vector<std::string>& lines, RandomSource& random) {
@@ -209,7 +220,7 @@ void ShowNumberedPaths(PlayerContext& ctx) {
 }  // namespace
 
 void BuildListQueue(PlayerContext& ctx, int list) {
-  if (list < 0 || list > 2) throw std::out_of_range("BuildListQueue: no such list");
+  if (list < 0 || list > 2) throw std::out_of_range("BuildListQueue: そのようなリストはありません");
   AppState& st = ctx.st;
   LoadBuildingList(st, list);
   std::vector<Candidate> candidates = ReadCandidates(st.SubListBox);
@@ -258,10 +269,17 @@ void ScanEasyDirectory(PlayerContext& ctx) {
     return;
   }
   DirectoryListing listing;
-  if (DirectoryExists(dir)) listing = ListFilesWithExtension(dir, ".MID");
-  std::vector<std::string> paths;
+  try {
+    if (DirectoryExists(dir)) listing = ListFilesWithExtension(dir, ".MID");
+  } catch (const std::runtime_error&) {
+    // A directory that cannot be read holds no MIDI file the run could play.
+  }
+  std::vector<std::string> paths, tooLong;
   paths.reserve(listing.names.size());
-  for (const std::string& name : listing.names) paths.push_back(ShortString(dir + name));
+  for (const std::string& name : listing.names) {
+    if (dir.size() + name.size() > kShortStringMax) tooLong.push_back(name);
+    else paths.push_back(dir + name);
+  }
   st.SubListBox.Assign(paths);
 
   if (!paths.empty()) {
@@ -277,7 +295,7 @@ void ScanEasyDirectory(PlayerContext& ctx) {
     ctx.main.ShowDisplayText(kNoFiles, 1);
   }
   st.MainListBox.SetSorted(false);
-  ReportUnnamedFiles(ctx, listing.unnamed);
+  ReportSkippedFiles(ctx, listing.unnamed, tooLong);
 }
 
 std::string ListDisplayLine(std::string_view queueLine) {

@@ -31,9 +31,10 @@ int CurrentBandList(PlayerContext& ctx);
 
 // Builds the EASY queue: the *.MID files (letter case ignored) of EASYDIR, or of the
 // directory chosen in the directory dialog, as full paths, in a uniformly random order
-// (RND) or sorted (NOR and NEW). A directory that does not exist holds no files. Files
-// whose names have no CP932 form cannot be named in the program's texts: they are left
-// out and listed in one message box.
+// (RND) or sorted (NOR and NEW). A directory that does not exist or cannot be read holds
+// no files. Files whose names have no CP932 form cannot be named in the program's texts,
+// and paths longer than 255 bytes cannot stand in the queue: both are left out and
+// listed in one message box.
 void ScanEasyDirectory(PlayerContext& ctx);
 
 // The play list window's line of a list or ARTS queue line: the rank's letter of "LMSR",

@@ -46,14 +46,22 @@ void SongStarter::RestoreReferenceVolume() {
   if (ctx_.st.settings.AUTOVOL == 1) volume_.RestoreReferenceVolume();
 }
 
-void SongStarter::PlayFile(const std::string& path) {
-  ctx_.device.SetFileName(path);
-  ctx_.device.Open();
-  ctx_.device.Play();
-  ctx_.device.RequestNotice();
+bool SongStarter::PlayFile(const std::string& path) {
+  try {
+    ctx_.device.SetFileName(path);
+    ctx_.device.Open();
+    ctx_.device.Play();
+    ctx_.device.RequestNotice();
+    return true;
+  } catch (const DeviceError& e) {
+    // Nothing may stay open that looks as if it played.
+    ctx_.device.Close();
+    failure_ = e.what();
+    return false;
+  }
 }
 
-void SongStarter::StartResetSignal() {
+bool SongStarter::StartResetSignal() {
   AppState& st = ctx_.st;
   const char* name = st.settings.SENDRST < 4 ? kResetSignalFiles[st.settings.SENDRST] : nullptr;
   std::string file;
@@ -61,24 +69,26 @@ void SongStarter::StartResetSignal() {
     if (FileExists(st.ProgramDir + name)) file = st.ProgramDir + name;
     else if (!resetSignalDir_.empty() && FileExists(resetSignalDir_ + name)) file = resetSignalDir_ + name;
   }
-  if (file.empty()) {
-    st.ResetPlaying = false;
-    return;
-  }
-  PlayFile(file);
+  st.ResetPlaying = false;
+  if (file.empty()) return true;
+  if (!PlayFile(file)) return false;
   ctx_.main.ShowDisplayText(".. No." + std::to_string(st.SongIndex + 1), 1);
   st.ResetPlaying = true;
+  return true;
 }
 
 bool SongStarter::StartSongFile(const std::string& path, const std::string& autoVolume) {
   AppState& st = ctx_.st;
-  if (!st.ResetPlaying) StartResetSignal();
-  else st.ResetPlaying = false;  // this song's reset signal has just ended
+  failure_.clear();
+  if (!st.ResetPlaying) {
+    if (!StartResetSignal()) return false;
+  } else {
+    st.ResetPlaying = false;  // this song's reset signal has just ended
+  }
   if (st.ResetPlaying) return true;
 
   if (st.settings.AUTOVOL == 1) volume_.ApplySongVolume(autoVolume);
-  if (!HasMidiHeader(path)) return false;
-  PlayFile(path);
+  if (!HasPlayableHeader(path) || !PlayFile(path)) return false;
   ctx_.introTimer.SetInterval(st.IntroSeconds * 1000);
   ctx_.view.SetDocumentButtons(DocumentExists(path, "TXT"), DocumentExists(path, "DOC"));
   return true;
@@ -115,7 +125,7 @@ bool SongStarter::StartQueueSong(Variant variant) {
   }
   if (!StartSongFile(path, autoVolume)) {
     ctx_.main.ShowDisplayText(title, 2);
-    ctx_.messages.ShowMessage(Text().unplayable);
+    ctx_.messages.ShowMessage(UnplayableMessage());
     return false;
   }
   if (!st.ResetPlaying) {
@@ -146,15 +156,15 @@ std::string SongStarter::PlayListCaption(Variant variant) const {
   return {};
 }
 
-void SongStarter::StartSinglePlay() {
+bool SongStarter::StartSinglePlay() {
   AppState& st = ctx_.st;
-  if (st.SongIndex < 0 || st.SongIndex >= st.MainListBox.Count()) return;
+  if (st.SongIndex < 0 || st.SongIndex >= st.MainListBox.Count()) return false;
   std::string path = st.MainListBox[st.SongIndex];
   std::string name = FileNamePart(path);
   if (!FileExists(path)) {
     ctx_.main.ShowDisplayText(name, 2);
     ctx_.messages.ShowMessage(Text().singleMissing);
-    return;
+    return false;
   }
   ctx_.main.SetPlayPicture(true);
   if (StartSongFile(path, "0")) {
@@ -163,10 +173,28 @@ void SongStarter::StartSinglePlay() {
     ctx_.view.AddLine(path);
     st.SinglePlay = true;
     if (!st.ResetPlaying) ctx_.main.ShowDisplayText(name, 0);
-  } else {
-    ctx_.main.ShowDisplayText(name, 2);
-    ctx_.messages.ShowMessage(Text().unplayable);
+    return true;
   }
+  // Nothing plays, so the Play button does not say it does.
+  ctx_.main.SetPlayPicture(false);
+  ctx_.main.ShowDisplayText(name, 2);
+  ctx_.messages.ShowMessage(UnplayableMessage());
+  return false;
+}
+
+bool SongStarter::HasPlayableHeader(const std::string& path) {
+  try {
+    return HasMidiHeader(path);
+  } catch (const std::runtime_error& e) {
+    failure_ = e.what();
+    return false;
+  }
+}
+
+// The box of an unplayable file, with the reason on a line of its own when there is one.
+std::string SongStarter::UnplayableMessage() const {
+  if (failure_.empty()) return Text().unplayable;
+  return Text().unplayable + "\r\n" + Sjis(failure_);
 }
 
 }  // namespace lyran

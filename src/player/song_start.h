@@ -18,12 +18,16 @@ class SongStarter {
   // only while AUTOVOL is 1.
   SongStarter(PlayerContext& ctx, SongVolume& volume, std::string resetSignalDir);
 
+  // False when the song cannot start; every error of the device or the file ends here,
+  // the device then holds no file, and the reason is kept for the message box.
   bool StartSongFile(const std::string& path, const std::string& autoVolume);
-  void StartResetSignal();
+  // False when the configured reset signal file is there but cannot be played.
+  bool StartResetSignal();
   bool StartListSong();
   bool StartArtistSong();
   bool StartEasySong();
-  void StartSinglePlay();
+  // False when nothing started (the reason has been shown).
+  bool StartSinglePlay();
 
   void RestoreReferenceVolume();
 
@@ -31,11 +35,14 @@ class SongStarter {
   enum class Variant { List, Artist, Easy };
   bool StartQueueSong(Variant variant);
   std::string PlayListCaption(Variant variant) const;
-  void PlayFile(const std::string& path);
+  bool PlayFile(const std::string& path);
+  bool HasPlayableHeader(const std::string& path);
+  std::string UnplayableMessage() const;
 
   PlayerContext& ctx_;
   SongVolume& volume_;
   std::string resetSignalDir_;
+  std::string failure_;  // UTF-8: why the last start failed, empty when no reason is known
 };
 
 // The file name part of a path (after the last "/").

@@ -9,7 +9,7 @@ namespace {
 
 std::tm LocalNow(std::time_t now) {
   std::tm local{};
-  if (!localtime_r(&now, &local)) throw std::runtime_error("The local time is not available");
+  if (!localtime_r(&now, &local)) throw std::runtime_error("現在の時刻を取得できません");
   return local;
 }
 

@@ -121,8 +121,9 @@ void Transport::MediaPlayer1Notify() {
     AdvanceAfterNotice();
     return;
   }
-  if (st.ResetPlaying) starter_.StartSinglePlay();
-  else StopBitBtnClick();
+  // After its reset signal the file itself plays; a file that then fails to start ends
+  // single play as its end does.
+  if (!st.ResetPlaying || !starter_.StartSinglePlay()) StopBitBtnClick();
 }
 
 void Transport::AdvanceAfterNotice() {

@@ -77,8 +77,8 @@ void ListEditor::LoadForEdit() {
 
 void ListEditor::RequireLoaded() const {
   if (!loaded_)
-    throw std::runtime_error("The list file '" + Cp932ToUtf8(st_.ListFile(list_)) +
-                             "' could not be read, so it is not written");
+    throw std::runtime_error("リストファイル「" + Cp932ToUtf8(st_.ListFile(list_)) +
+                             "」は読み込めなかったので、書き込みません");
 }
 
 void ListEditor::Save() {

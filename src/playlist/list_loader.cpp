@@ -13,12 +13,24 @@
 namespace lyran {
 namespace {
 
-std::string RejectedMessage(int list) {
-  static const std::string format =
-      Sjis("異常行を検出した（異常行は読込スキップし LYRAN95.NG%d ファイルに記録しました）");
+std::string WithListNumber(const std::string& format, int list) {
   char text[256];
   std::snprintf(text, sizeof text, format.c_str(), list);
   return text;
+}
+
+std::string RejectedMessage(int list) {
+  static const std::string format =
+      Sjis("異常行を検出した（異常行は読込スキップし LYRAN95.NG%d ファイルに記録しました）");
+  return WithListNumber(format, list);
+}
+
+// The lines are gone from the working list either way, so the user hears of them, and
+// that they are not kept anywhere.
+std::string NotRecordedMessage(int list, const std::string& utf8Reason) {
+  static const std::string format =
+      Sjis("異常行を検出した（異常行は読込スキップしたが LYRAN95.NG%d ファイルに記録できなかった）");
+  return WithListNumber(format, list) + "\r\n" + Sjis(utf8Reason);
 }
 
 bool SomethingAt(const std::string& cp932Path) {
@@ -73,13 +85,11 @@ void LoadListForEdit(AppState& st, int list, std::vector<std::string>& titles, M
   st.EditListBox.Assign(std::move(valid));
   if (rejectedCount == 0) return;
 
-  // The lines are gone from the working list either way, so the user hears of them even
-  // when the file that should keep them cannot be written.
   std::string message = RejectedMessage(list);
   try {
     WriteFileReplacing(RejectedLinesFile(st, list), rejected);
   } catch (const std::runtime_error& error) {
-    message += "\r\n" + Sjis(error.what());
+    message = NotRecordedMessage(list, error.what());
   }
   messages.ShowMessage(message);
 }

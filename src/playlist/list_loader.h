@@ -16,8 +16,8 @@ namespace lyran {
 // the same order, for the list page's title list. A missing list file leaves both empty
 // without a word. A list file that is there but cannot be read throws std::runtime_error
 // after both were emptied, so that the editor's next save cannot replace a list it never
-// saw. When the rejected lines cannot be written, they are still left out and the message
-// still comes, with the write error added.
+// saw. When the rejected lines cannot be written, they are still left out and a message
+// of its own says that they were not recorded, and why.
 void LoadListForEdit(AppState& st, int list, std::vector<std::string>& titles, MessagePort& messages);
 
 // ProgramDir + "LYRAN95.NG0" or "LYRAN95.NG1".

@@ -19,7 +19,7 @@ bool EndsWithMid(const std::string& name) {
 }
 
 std::runtime_error DirectoryError(const std::string& cp932Dir, const std::error_code& ec) {
-  return std::runtime_error("Cannot read directory '" + Cp932ToUtf8(cp932Dir) + "': " + ec.message());
+  return std::runtime_error("ディレクトリ「" + Cp932ToUtf8(cp932Dir) + "」を読み込めません: " + SystemErrorText(ec.value()));
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ void Guarded(QWidget* parent, Fn&& handler) noexcept {
   } catch (const std::exception& e) {
     ShowErrorBox(parent, QString::fromUtf8(e.what()));
   } catch (...) {
-    ShowErrorBox(parent, QStringLiteral("Unexpected error"));
+    ShowErrorBox(parent, QStringLiteral("予期しないエラーが発生しました"));
   }
 }
 

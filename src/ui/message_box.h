@@ -1,5 +1,5 @@
-// The program's message boxes: one OK button, titled "LYRAN95". ShowErrorBox is the
-// application's error box for unexpected errors. UI thread.
+// The program's message boxes: one OK button, titled "LYRAN95", long paths wrapped to the
+// screen. ShowErrorBox is the application's error box for unexpected errors. UI thread.
 #pragma once
 
 #include <QWidget>

@@ -18,6 +18,7 @@
 #include "support/fakes.h"
 #include "support/midi_file.h"
 #include "support/qt_helpers.h"
+#include "support/x_server.h"
 #include "ui/open_dialog.h"
 #include "ui/set_up_dlg.h"
 
@@ -83,7 +84,6 @@ class ProgramTest : public QObject {
   void setupDialogOpensWhileTheBarPlaysAndItsSaveReadsBack();
 
  private:
-  bool Accepts();
   QProcessEnvironment Environment(const Home& home) const;
   std::unique_ptr<QProcess> Start(const Home& home);
   QString WindowOf(const QProcess& p);
@@ -93,7 +93,7 @@ class ProgramTest : public QObject {
   QRect Geometry(const QString& window);
   void EndWith(QProcess& p, int signal);
 
-  QProcess xvfb_;
+  lyran::test::XServer xserver_;
   QString display_;
 };
 
@@ -103,40 +103,11 @@ void ProgramTest::initTestCase() {
       QSKIP("needs Xvfb, xdotool, xwininfo and xdpyinfo");
   }
   QVERIFY(QFile::exists(Executable()));
-  // -displayfd lets the server take the first free display number itself, so test
-  // programs running side by side never race for one; -noreset keeps it from resetting
-  // (and refusing connections for a moment) each time its last client goes away.
-  xvfb_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  xvfb_.start(QStringLiteral("Xvfb"),
-              {"-displayfd", "1", "-noreset", "-screen", "0", "640x480x24", "-nolisten", "tcp"});
-  QVERIFY(xvfb_.waitForStarted());
-  QTRY_VERIFY_WITH_TIMEOUT(xvfb_.canReadLine() || xvfb_.waitForReadyRead(100), 30000);
-  display_ = QStringLiteral(":") + QString::fromLatin1(xvfb_.readLine()).trimmed();
-  QVERIFY2(display_.size() > 1, "Xvfb named no display");
-  // Clients start only once the server answers a real one.
-  QElapsedTimer clock;
-  clock.start();
-  while (!Accepts()) {
-    QVERIFY2(xvfb_.state() == QProcess::Running, "Xvfb ended");
-    QVERIFY2(clock.elapsed() < 30000, qPrintable(display_ + " accepts no connection"));
-    QTest::qWait(50);
-  }
+  QVERIFY2(xserver_.Start(), qPrintable(xserver_.Error()));
+  display_ = xserver_.Display();
 }
 
-bool ProgramTest::Accepts() {
-  QProcess probe;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("DISPLAY"), display_);
-  probe.setProcessEnvironment(env);
-  probe.setProcessChannelMode(QProcess::MergedChannels);
-  probe.start(QStringLiteral("xdpyinfo"), {});
-  return probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
-}
-
-void ProgramTest::cleanupTestCase() {
-  xvfb_.terminate();
-  xvfb_.waitForFinished(3000);
-}
+void ProgramTest::cleanupTestCase() { xserver_.Stop(); }
 
 QProcessEnvironment ProgramTest::Environment(const Home& home) const {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

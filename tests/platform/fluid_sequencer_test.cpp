@@ -1,5 +1,6 @@
 // The embedded device with the real synth, TimGM6mb and the pulled sink: songs play to
-// their end with one notice, the transport halts at once, bad files fail cleanly.
+// their end with one notice, the transport halts at once, damaged files sound as far as
+// they hold and files with nothing to play fail cleanly.
 #include "platform/fluid_sequencer.h"
 
 #include <gtest/gtest.h>
@@ -157,7 +158,7 @@ TEST_F(SequencerTest, EveryCommandAfterTheRequestPostsOneNotice) {
 TEST_F(SequencerTest, NoNoteHangsIntoTheNextFile) {
   const std::string hanging = dir.Write("hang.mid", OneTrackSong(Ev(0, {0xB0, 64, 127}) + Ev(0, {0xC0, 19}) +
                                                                  Ev(0, {0x90, 60, 100}) + EndOfTrack(480)));
-  const std::string silent = dir.Write("silent.mid", OneTrackSong(EndOfTrack(480 * 4)));
+  const std::string silent = dir.Write("silent.mid", OneTrackSong(Ev(0, {0xC0, 0}) + EndOfTrack(480 * 4)));
   Start(hanging);
   EXPECT_GT(PullFor(5).PeakLeft(), 0.01);
   EXPECT_EQ(notices, 1);
@@ -186,46 +187,39 @@ TEST_F(SequencerTest, ResetSignalSysExReachesTheSynth) {
   EXPECT_EQ(notices, 4);
 }
 
+std::string Notes() { return Ev(0, {0xC0, 0}) + Ev(0, {0x90, 60, 100}) + Ev(240, {0x80, 60, 0}); }
+
 struct BadFile {
   const char* name;
   std::string bytes;
 };
 
-std::string Notes() { return Ev(0, {0xC0, 0}) + Ev(0, {0x90, 60, 100}) + Ev(240, {0x80, 60, 0}); }
-
-std::vector<BadFile> BadFiles() {
+// Files in which nothing can be played fail at Open, in Japanese, and leave the device
+// ready for the next song.
+TEST_F(SequencerTest, UnplayableFilesFailAtOpenAndAGoodFilePlaysAfterThem) {
   const std::string track = Track(Notes() + EndOfTrack());
-  std::string cutInTrack = Header(0, 1) + track;
-  cutInTrack.resize(cutInTrack.size() - 5);
-  return {
+  const std::vector<BadFile> files = {
       {"empty", ""},
       {"not MIDI", "RIFF\x10\0\0\0RMIDdata this is no song at all"},
-      {"MThd cut short", "MThd\0\0\0\x06\0\x01"},
-      {"cut inside a track", cutInTrack},
-      {"track longer than the file", Header(1, 2) + "MTrk" + Be32(100000) + Notes() + EndOfTrack() + track},
-      {"track shorter than its events", Header(1, 2) + "MTrk" + Be32(3) + Notes() + EndOfTrack() + track},
-      {"more tracks claimed than held", Header(1, 3) + track},
+      {"MThd cut short", std::string("MThd\0\0\0\x06\0\x01", 10)},
       {"no track", Header(1, 0)},
-      {"enormous SysEx", Header(0, 1) + Track(Ev(0, {0xF0}) + Vlq(0x0FFFFFFF) + "\x01\x02")},
-      {"enormous meta event", Header(0, 1) + Track(Ev(0, {0xFF, 0x01}) + Vlq(0x0FFFFFFF) + "text")},
-      {"enormous delta time", OneTrackSong(Notes() + Ev(0x0FFFFFFF, {0x90, 60, 1}) + Ev(0x0FFFFFFF, {0x80, 60, 0}) +
-                                           EndOfTrack(0x0FFFFFFF))},
+      {"no event", OneTrackSong(EndOfTrack(480))},
       {"zero division", Header(0, 1, 0) + track},
       {"SMPTE time", Header(0, 1, 0xE728) + track},
-      {"zero tempo", OneTrackSong(Ev(0, {0xFF, 0x51, 0x03, 0, 0, 0}) + Notes() + EndOfTrack())},
-      {"data byte without status", OneTrackSong(Ev(0, {0x40, 0x40}) + EndOfTrack())},
-      {"bad end of track", OneTrackSong(Notes() + Ev(0, {0xFF, 0x2F, 0x01, 0x00}))},
   };
-}
-
-TEST_F(SequencerTest, BadFilesFailAtOpenAndAGoodFilePlaysAfterThem) {
   const std::string good = dir.Write("good.mid", Chord(480));
-  for (const BadFile& bad : BadFiles()) {
+  for (const BadFile& bad : files) {
     SCOPED_TRACE(bad.name);
     Start(good);
     PullFor(0.1);
-    device.SetFileName(dir.Write("bad.mid", bad.bytes));
-    EXPECT_THROW(device.Open(), DeviceError);
+    const std::string path = dir.Write("bad.mid", bad.bytes);
+    device.SetFileName(path);
+    try {
+      device.Open();
+      ADD_FAILURE() << "Open succeeded";
+    } catch (const DeviceError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("ＭＩＤＩファイル「" + path + "」を開けません: ", 0), 0u) << e.what();
+    }
     EXPECT_EQ(device.Mode(), DeviceMode::NotOpen);
     EXPECT_THROW(device.Play(), DeviceError);
     Start(good);
@@ -234,7 +228,38 @@ TEST_F(SequencerTest, BadFilesFailAtOpenAndAGoodFilePlaysAfterThem) {
     EXPECT_EQ(device.Mode(), DeviceMode::Stopped);
   }
   device.SetFileName(dir.PathOf("missing.mid"));
-  EXPECT_THROW(device.Open(), DeviceError);
+  try {
+    device.Open();
+    ADD_FAILURE() << "Open succeeded";
+  } catch (const DeviceError& e) {
+    EXPECT_NE(std::string(e.what()).find("見つかりません"), std::string::npos) << e.what();
+  }
+}
+
+// Damaged files that the synth's own reader refuses or plays as silence sound through
+// the device as far as they hold whole events, and end with one notice.
+TEST_F(SequencerTest, DamagedFilesSoundAsFarAsTheyHold) {
+  const std::string chord = Chord(480 * 2);
+  std::string manyTracks = Header(1, 130);
+  const std::string organ = Ev(0, {0xC0, 19}) + Ev(0, {0x90, 60, 100}) + Ev(960, {0x80, 60, 0});
+  for (int i = 0; i < 130; ++i) manyTracks += Track(i == 129 ? organ + EndOfTrack() : EndOfTrack(10));
+  const std::vector<BadFile> files = {
+      {"cut inside the track", chord.substr(0, chord.size() - 10)},
+      {"a chunk of another kind before the track", Header(0, 1) + "XFIH" + Be32(4) + "abcd" + chord.substr(14)},
+      {"stray system bytes", OneTrackSong(Ev(0, {0xF8, 0xC0, 19}) + Ev(0, {0xFE, 0x90, 60, 100}) +
+                                          Ev(960, {0xF9, 0x80, 60, 0}) + EndOfTrack())},
+      {"the sound in the 130th track", manyTracks},
+  };
+  for (const BadFile& bad : files) {
+    SCOPED_TRACE(bad.name);
+    const int before = notices;
+    Start(dir.Write("damaged.mid", bad.bytes));
+    Audio audio = PullFor(5);
+    EXPECT_GT(audio.PeakLeft(), 0.01);
+    EXPECT_EQ(device.Mode(), DeviceMode::Stopped);
+    EXPECT_EQ(notices, before + 1);
+    EXPECT_LT(Seconds(noticeFrame - (frames - long(audio.left.size()))), 2.2) << "it ends with its last event";
+  }
 }
 
 TEST(SequencerSoundFont, MissingOrDamagedSoundFontNamesTheVariable) {

@@ -48,10 +48,11 @@ TEST_F(ArtistSongsTest, RndDrawsEachSongOnceAtRandom) {
 }
 
 // The artist is matched in the title only, with letter case, and a song of two picked
-// artists comes twice.
+// artists comes twice. A line without TAB has no title: a note that names the artist
+// matches nobody (and its missing rank ends nothing).
 TEST_F(ArtistSongsTest, MatchesTitleWithCaseAndQueuesPerArtist) {
   Write(0, {"Duet by Bach by Handel\tx\t+0\t1", "Air by handel\ty\t+0\t1", "Other\tby Handel.mid\t+0\t1",
-            "Largo by Handel\tz\t+0\t"});
+            "Largo by Handel\tz\t+0\t", "Notes: the arias by Handel come last"});
   PickUp({"Handel", "Bach"});
   BuildArtistQueue(w_.ctx);
   EXPECT_EQ(w_.st.MainListBox.Lines(), (std::vector<std::string>{"Duet by Bach by Handel\tx\t+0\t1",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "core/cp932.h"
@@ -292,6 +293,50 @@ TEST_F(EasyTest, NoMidFilesShowsANotice) {
     ASSERT_EQ(w.main.displays.size(), 1u) << dir;
     EXPECT_EQ(w.main.displays[0], std::make_pair(Sjis(".. MIDIファイルなし"), 1));
   }
+}
+
+// A directory that is there but cannot be read holds no file the run can play.
+TEST_F(EasyTest, AnUnreadableDirectoryShowsTheNoFilesNotice) {
+  const std::filesystem::path locked = home.path() / "locked";
+  std::filesystem::create_directories(locked);
+  std::filesystem::permissions(locked, std::filesystem::perms::none);
+  std::string dir;
+  // Root reads any directory; the kernel still keeps another process's map_files from it.
+  for (const std::string& candidate : {locked.string() + "/", std::string("/proc/1/map_files/")}) {
+    std::error_code ec;
+    std::filesystem::directory_iterator probe(candidate, ec);
+    if (ec && DirectoryExists(candidate)) {
+      dir = candidate;
+      break;
+    }
+  }
+  if (dir.empty()) GTEST_SKIP() << "no unreadable directory here";
+  w.st.settings.EASYDIR = dir;
+  ScanEasyDirectory(w.ctx);
+  EXPECT_TRUE(w.st.MainListBox.Empty());
+  ASSERT_EQ(w.main.displays.size(), 1u) << dir;
+  EXPECT_EQ(w.main.displays[0], std::make_pair(Sjis(".. MIDIファイルなし"), 1));
+  EXPECT_TRUE(w.messages.shown.empty());
+}
+
+// A path that does not fit in a queue line would be cut and then missed: it is skipped
+// and named, in the one message of the scan.
+TEST_F(EasyTest, PathsLongerThan255BytesAreSkippedAndReported) {
+  const std::string deep = home.dir() + std::string(200 - home.dir().size(), 'd') + "/";
+  std::filesystem::create_directories(deep);
+  const std::string longName = std::string(51, 'n') + ".MID";
+  const std::string fits = std::string(50, 'f') + ".mid";
+  std::ofstream(deep + longName) << "MThd";
+  std::ofstream(deep + fits) << "MThd";
+  std::ofstream(deep + "\xF0\x9F\x8E\xB5.MID") << "MThd";
+  ASSERT_EQ((deep + fits).size(), 255u);
+  w.st.settings.EASYDIR = deep;
+  ScanEasyDirectory(w.ctx);
+  EXPECT_EQ(w.st.MainListBox.Lines(), Lines{deep + fits});
+  ASSERT_EQ(w.messages.shown.size(), 1u);
+  const std::string& text = w.messages.shown[0];
+  EXPECT_NE(text.find(Sjis("名前を Shift-JIS で表せない MIDIファイルを飛ばした（1 件）")), std::string::npos);
+  EXPECT_NE(text.find(Sjis("パスが 255 バイトを超える MIDIファイルを飛ばした（1 件）\r\n") + longName), std::string::npos);
 }
 
 TEST_F(EasyTest, NamesWithoutCp932FormAreSkippedAndReported) {

@@ -316,6 +316,66 @@ TEST(Transport, MissingAndUnplayableFilesAreReported) {
   EXPECT_FALSE(u.view.shown);
 }
 
+// Whatever fails in a song's start (the device at Open or at Play, or the reset signal
+// ahead of it) is the unplayable file's box with the reason below it; after a notice
+// the player stops as Stop stops it, after Play it stays idle, and no file stays open.
+TEST(Transport, ASongWhoseStartFailsStopsThePlayerCleanly) {
+  const std::string unplayable = Sjis("選択されたＭＩＤＩファイルは再生できない形式です");
+  auto expectStopped = [](PlayRun& r) {
+    EXPECT_EQ(r.device.Mode(), DeviceMode::NotOpen);
+    EXPECT_FALSE(r.main.playOn);
+    EXPECT_FALSE(r.main.pauseOn);
+    EXPECT_FALSE(r.view.shown);
+    EXPECT_FALSE(r.introTimer.Enabled());
+    EXPECT_EQ(r.device.PendingNotices(), 0);
+  };
+  PlayRun r;
+  r.List(0, {"a", "b", "c"});
+  r.transport.PlayBitBtnClick();
+  r.introTimer.SetEnabled(true);
+  r.device.failOpen = true;
+  r.device.FinishAndDeliver();
+  ASSERT_EQ(r.messages.shown.size(), 1u);
+  EXPECT_EQ(r.messages.shown[0], unplayable + "\r\nopen failed: " + r.home.file("b.mid"));
+  EXPECT_EQ(r.main.displays.back(), std::make_pair(std::string("b"), 2));  // shown before the box
+  EXPECT_EQ(r.main.caption, "");
+  EXPECT_TRUE(r.view.lines.empty());
+  expectStopped(r);
+
+  r.device.failOpen = false;
+  r.device.failPlay = true;
+  r.transport.PlayBitBtnClick();
+  ASSERT_EQ(r.messages.shown.size(), 2u);
+  EXPECT_EQ(r.messages.shown[1], unplayable + "\r\nplay failed");
+  EXPECT_EQ(r.main.caption, "a");
+  EXPECT_EQ(r.main.kind, 2);
+  expectStopped(r);
+
+  ResetRun u;
+  u.List(0, {"a"});
+  u.device.failOpen = true;
+  u.transport.PlayBitBtnClick();
+  ASSERT_EQ(u.messages.shown.size(), 1u);
+  EXPECT_EQ(u.messages.shown[0], unplayable + "\r\nopen failed: " + u.home.file("LYRAN_GM.MID"));
+  expectStopped(u);
+}
+
+TEST(Transport, ASinglePlayWhoseFileFailsAfterItsResetSignalEndsSinglePlay) {
+  ResetRun r;
+  r.home.write("one.mid", "MThd");
+  r.st.MainListBox.Add(r.home.file("one.mid"));
+  r.starter.StartSinglePlay();
+  EXPECT_EQ(r.Playing(), "LYRAN_GM.MID");
+  EXPECT_TRUE(r.main.playOn);
+  r.device.failOpen = true;
+  r.device.FinishAndDeliver();
+  ASSERT_EQ(r.messages.shown.size(), 1u);
+  EXPECT_EQ(r.messages.shown[0].rfind(Sjis("選択されたＭＩＤＩファイルは再生できない形式です\r\n"), 0), 0u);
+  EXPECT_FALSE(r.main.playOn);
+  EXPECT_FALSE(r.st.SinglePlay);
+  EXPECT_EQ(r.device.Mode(), DeviceMode::NotOpen);
+}
+
 TEST(Transport, StopRestoresTheVolumeOnlyWhilePlaying) {
   PlayRun r;
   r.st.settings.AUTOVOL = 1;

@@ -102,9 +102,13 @@ TEST_F(LoadListForEditTest, UnwritableRejectedFileStillLeavesLinesOutAndTellsThe
   LoadListForEdit(st, 0, titles, messages);
   EXPECT_EQ(st.EditListBox.Lines(), Lines{"a\tp\t+0\t1"});
   ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_EQ(messages.shown[0].rfind(Message(0), 0), 0u);
-  EXPECT_NE(messages.shown[0].find("LYRAN95.NG0"), std::string::npos);
-  EXPECT_GT(messages.shown[0].size(), Message(0).size());   // the write error follows
+  // Its own message: the lines were not recorded, and why, in Japanese.
+  const std::string head =
+      Sjis("異常行を検出した（異常行は読込スキップしたが LYRAN95.NG0 ファイルに記録できなかった）\r\n");
+  EXPECT_EQ(messages.shown[0].rfind(head, 0), 0u) << Cp932ToUtf8(messages.shown[0]);
+  EXPECT_NE(messages.shown[0].find(Sjis("を作成できません: 見つかりません")), std::string::npos)
+      << Cp932ToUtf8(messages.shown[0]);
+  EXPECT_FALSE(home.exists("no such directory/LYRAN95.NG0"));
 }
 
 TEST_F(LoadListForEditTest, BadBytesAreReadByTheLineRules) {

@@ -29,6 +29,7 @@ class FakeSequencerDevice : public SequencerDevice {
   void Play() override {
     RequireOpen();
     log.push_back("Play");
+    if (failPlay) throw DeviceError("play failed");
     CommandDone();
     mode_ = DeviceMode::Playing;
   }
@@ -78,6 +79,7 @@ class FakeSequencerDevice : public SequencerDevice {
   std::vector<std::string> log;
   std::string openFile;
   bool failOpen = false;
+  bool failPlay = false;   // the file opens, but no sound can be made
 
  private:
   void RequireOpen() const {

@@ -1,0 +1,148 @@
+// The real program on its own X server (Xvfb) in EASY mode over a folder that holds a
+// cut download between two good songs: Play starts the first, the cut one plays as far
+// as it holds whole notes, the third follows, and the run ends by itself, no box asking
+// for OK on the way.
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <csignal>
+#include <fstream>
+
+#include "support/midi_file.h"
+#include "support/wav_reader.h"
+#include "support/x_server.h"
+
+namespace {
+
+QString BuildDir() { return qEnvironmentVariable("LYRAN95_BUILD_DIR"); }
+
+void WriteFile(const QString& path, const std::string& bytes) {
+  std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+class EasyDamagedRunTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase();
+  void cleanupTestCase();
+  void playsWhatACutFileHoldsBetweenTwoSongs();
+
+ private:
+  QString Run(const QStringList& command);
+  lyran::test::XServer xserver_;
+  QString display_;
+};
+
+void EasyDamagedRunTest::initTestCase() {
+  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xdpyinfo"}) {
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+      QSKIP("needs Xvfb, xdotool, xwininfo and xdpyinfo");
+  }
+  QVERIFY2(xserver_.Start(), qPrintable(xserver_.Error()));
+  display_ = xserver_.Display();
+}
+
+void EasyDamagedRunTest::cleanupTestCase() { xserver_.Stop(); }
+
+QString EasyDamagedRunTest::Run(const QStringList& command) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("DISPLAY"), display_);
+  p.setProcessEnvironment(env);
+  p.start(command.first(), command.mid(1));
+  p.waitForFinished(5000);
+  return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+}
+
+void EasyDamagedRunTest::playsWhatACutFileHoldsBetweenTwoSongs() {
+  QTemporaryDir home;
+  QTemporaryDir runtime;
+  QVERIFY(home.isValid() && runtime.isValid());
+  QVERIFY(QDir(home.path()).mkdir(QStringLiteral("songs")));
+  const QString songs = home.filePath(QStringLiteral("songs"));
+  // Two-second flute songs a fifth and an octave apart, so that the WAV tells which one
+  // sounds; the second is cut inside its third note, leaving two whole notes.
+  const int keys[] = {57, 64, 69};
+  const std::string cut = lyran::test::SimpleSong(keys[1], 4, 480, 73);
+  WriteFile(songs + "/1.MID", lyran::test::SimpleSong(keys[0], 4, 480, 73));
+  WriteFile(songs + "/2.MID", cut.substr(0, 14 + 8 + 3 + 2 * 9 + 2));
+  WriteFile(songs + "/3.MID", lyran::test::SimpleSong(keys[2], 4, 480, 73));
+  // Each song comes after the GM reset signal, whose pause keeps the songs apart in the WAV.
+  WriteFile(home.filePath("LYRAN95.INI"),
+            "PLAYMOD=5\r\nEASYDIR=" + songs.toStdString() + "/\r\nRNDMODE=0\r\nCYCMODE=0\r\nSENDRST=1\r\nINTLOCK=0\r\n");
+  const QString wav = home.filePath("out.wav");
+
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("LYRAN95_HOME", home.path());
+  env.insert("LYRAN95_AUDIO_DRIVER", "file");
+  env.insert("LYRAN95_AUDIO_FILE", wav);
+  env.insert("LYRAN95_SOUNDFONT", "/usr/share/sounds/sf2/TimGM6mb.sf2");
+  env.insert("DISPLAY", display_);
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("XDG_RUNTIME_DIR", runtime.path());
+  env.remove("LYRAN95_EXIT_WHEN_SHOWN");
+  program.setProcessEnvironment(env);
+  program.setProcessChannelMode(QProcess::ForwardedChannels);
+  program.start(BuildDir() + "/lyran95", {});
+  QVERIFY(program.waitForStarted());
+
+  QString window;
+  for (int i = 0; i < 100 && window.isEmpty(); ++i) {
+    window = Run({"xdotool", "search", "--onlyvisible", "--pid", QString::number(program.processId()), "--name",
+                  "^LYRAN95$"})
+                 .section(QLatin1Char('\n'), 0, 0);
+    if (window.isEmpty()) QTest::qWait(50);
+  }
+  QVERIFY(!window.isEmpty());
+  const QString info = Run({"xwininfo", "-id", window});
+  auto value = [&](const char* label) {
+    return QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s*(-?\\d+)")).match(info).captured(1).toInt();
+  };
+  // The Play button of the compact bar, in the middle of its picture.
+  const QPoint play = QPoint(value("Absolute upper-left X"), value("Absolute upper-left Y")) + QPoint(1 + 98 + 37, 1 + 40 + 9);
+  Run({"xdotool", "mousemove", QString::number(play.x()), QString::number(play.y()), "click", "1"});
+
+  // The WAV grows while songs play; the run is over when it has stood still a while.
+  qint64 size = -1;
+  int still = 0;
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 40000 && still < 8) {
+    QTest::qWait(250);
+    const qint64 now = QFileInfo(wav).size();
+    still = (now == size && now > 44) ? still + 1 : 0;
+    size = now;
+  }
+  QVERIFY2(still >= 8, "the run did not end, or never started");
+  QCOMPARE(program.state(), QProcess::Running);
+  ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+  QVERIFY(program.waitForFinished(5000));
+  QCOMPARE(program.exitCode(), 0);
+
+  lyran::test::WavData data = lyran::test::ReadWav(wav.toStdString());
+  QVERIFY2(data.valid, "the WAV file is not valid");
+  std::vector<lyran::test::Segment> loud = lyran::test::LoudSegments(data, 0.003, 0.15);
+  QVERIFY2(loud.size() == 3, qPrintable(QString("%1 loud segments").arg(loud.size())));
+  const double lengths[][2] = {{1.6, 2.8}, {0.7, 1.6}, {1.6, 2.8}};
+  for (std::size_t i = 0; i < loud.size(); ++i) {
+    const double len = loud[i].end - loud[i].begin;
+    QVERIFY2(len > lengths[i][0] && len < lengths[i][1], qPrintable(QString("song %1 lasts %2 s").arg(i + 1).arg(len)));
+    if (i > 0) {
+      const double gap = loud[i].begin - loud[i - 1].end;
+      QVERIFY2(gap < 0.6, qPrintable(QString("gap of %1 s before song %2").arg(gap).arg(i + 1)));
+    }
+    const double expected = 440.0 * std::pow(2.0, (keys[i] - 69) / 12.0);
+    const double strongest = lyran::test::StrongestOf(data, loud[i], {220.0, 329.63, 440.0});
+    QVERIFY2(std::abs(strongest - expected) < 1.0, qPrintable(QString("song %1 is not in title order").arg(i + 1)));
+  }
+}
+
+QTEST_MAIN(EasyDamagedRunTest)
+#include "easy_damaged_run_test.moc"
