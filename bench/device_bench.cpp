@@ -1,9 +1,10 @@
 // Figures of the embedded device, each against a baseline measured in the same run:
-//   render  CPU time per rendered frame, the device's pulled output against FluidSynth
-//           rendering the same file with the same SoundFont and settings by itself
-//           (its own fast file renderer);
-//   idle    the process's CPU over 20 s with nothing open and with a song paused;
-//   change  from a song's last event to the next file's first rendered sample.
+//   render  CPU time per rendered frame, the device's pulled output against FluidSynth's
+//           synth alone rendering the same file through its own player with the same
+//           SoundFont and settings (fluid_synth_write_float in a loop, into memory),
+//           both in blocks of the driver's period;
+//   idle    the process's CPU over 20 s with nothing open and with a song paused.
+// The change from one song to the next, as a listener hears it, is server_bench's.
 // Usage: device_bench [song.mid] [soundfont.sf2] [idle seconds]
 #include <fluidsynth.h>
 #include <sys/resource.h>
@@ -28,7 +29,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kBlock = 64;  // FluidSynth's own period size, for both renderers
+constexpr int kBlock = DeviceConfig::kPeriodSize;  // what the audio driver asks for at a time
 
 double ThreadCpuSeconds() {
   timespec t{};
@@ -98,36 +99,6 @@ Rate DeviceRender(const std::string& song, const std::string& soundFont) {
   return rate;
 }
 
-Rate FluidSynthRender(const std::string& song, const std::string& soundFont, const std::string& out) {
-  fluid_settings_t* settings = new_fluid_settings();
-  fluid_settings_setint(settings, "player.reset-synth", 0);
-  fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
-  fluid_settings_setstr(settings, "audio.file.name", out.c_str());
-  fluid_settings_setint(settings, "audio.period-size", kBlock);
-  fluid_synth_t* synth = new_fluid_synth(settings);
-  fluid_synth_sfload(synth, soundFont.c_str(), 1);
-  fluid_player_t* player = new_fluid_player(synth);
-  fluid_player_add(player, song.c_str());
-  fluid_file_renderer_t* renderer = new_fluid_file_renderer(synth);
-  fluid_player_play(player);
-  Rate rate;
-  const double start = ThreadCpuSeconds();
-  // Stops where the device stops, at the song's last event, not after the player's tail.
-  int lastTick = -1;
-  while (fluid_player_get_status(player) == FLUID_PLAYER_PLAYING) {
-    if (fluid_file_renderer_process_block(renderer) != FLUID_OK) break;
-    rate.frames += kBlock;
-    if (lastTick < 0) lastTick = fluid_player_get_total_ticks(player);
-    if (lastTick > 0 && fluid_player_get_current_tick(player) >= lastTick) break;
-  }
-  rate.cpu = ThreadCpuSeconds() - start;
-  delete_fluid_file_renderer(renderer);
-  delete_fluid_player(player);
-  delete_fluid_synth(synth);
-  delete_fluid_settings(settings);
-  return rate;
-}
-
 // The synth and its player alone, into memory: what the device adds on top of them.
 Rate SynthRender(const std::string& song, const std::string& soundFont) {
   fluid_settings_t* settings = new_fluid_settings();
@@ -156,21 +127,16 @@ Rate SynthRender(const std::string& song, const std::string& soundFont) {
 }
 
 void RenderFigure(const std::string& song, const std::string& soundFont) {
-  const std::string out = (std::filesystem::temp_directory_path() / "lyran-bench-fluidsynth.wav").string();
-  Rate best{1e9, 1}, baseline{1e9, 1}, synthOnly{1e9, 1};
+  Rate best{1e9, 1}, synthOnly{1e9, 1};
   for (int round = 0; round < 3; ++round) {
     Rate d = DeviceRender(song, soundFont);
-    Rate f = FluidSynthRender(song, soundFont, out);
     Rate s = SynthRender(song, soundFont);
     if (d.PerFrame() < best.PerFrame()) best = d;
-    if (f.PerFrame() < baseline.PerFrame()) baseline = f;
     if (s.PerFrame() < synthOnly.PerFrame()) synthOnly = s;
   }
-  std::filesystem::remove(out);
-  std::printf("render: device %.3f s CPU for %.1f s of audio; FluidSynth alone %.3f s for %.1f s; ratio %.3f\n",
-              best.cpu, best.frames / 44100.0, baseline.cpu, baseline.frames / 44100.0,
-              best.PerFrame() / baseline.PerFrame());
-  std::printf("render: against the synth alone into memory (%.3f s): ratio %.3f\n", synthOnly.cpu,
+  std::printf("render: device %.3f s CPU for %.1f s of audio; FluidSynth's synth alone %.3f s for %.1f s; ratio %.3f"
+              " (best of 3 each)\n",
+              best.cpu, best.frames / 44100.0, synthOnly.cpu, synthOnly.frames / 44100.0,
               best.PerFrame() / synthOnly.PerFrame());
 }
 
@@ -203,74 +169,6 @@ void IdleFigures(const std::string& song, const std::string& soundFont, int seco
               paused, seconds, playing);
 }
 
-// One-second songs back to back through the real-time WAV writer.
-void ChangeFigure(const std::string& soundFont) {
-  const auto dir = std::filesystem::temp_directory_path();
-  const std::string wav = (dir / "lyran-bench-change.wav").string();
-  const std::string song = (dir / "lyran-bench-short.mid").string();
-  {
-    std::string track;
-    auto ev = [&](int delta, std::initializer_list<int> bytes) {
-      track += char(delta >> 7 ? 0x80 | (delta >> 7) : delta);
-      if (delta >> 7) track += char(delta & 0x7F);
-      for (int b : bytes) track += char(b);
-    };
-    ev(0, {0xC0, 0});
-    for (int i = 0; i < 8; ++i) {
-      ev(i ? 60 : 0, {0x90, 72, 100});
-      ev(60, {0x80, 72, 0});
-    }
-    ev(0, {0xFF, 0x2F, 0x00});
-    auto be32 = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
-    std::ofstream(song, std::ios::binary) << "MThd" << be32(6) << std::string("\0\0\0\1\x01\xE0", 6) << "MTrk"
-                                          << be32(uint32_t(track.size())) << track;
-  }
-  Queue queue;
-  Clock::time_point posted;
-  queue.onPost = [&] { posted = Clock::now(); };
-  DeviceConfig config;
-  config.soundFont = soundFont;
-  config.output = DeviceConfig::Output::WavFile;
-  config.audioFile = wav;
-  FluidSequencer device(config, queue.Poster());
-  bool ended = false;
-  device.SetNoticeHandler([&] { ended = true; });
-  auto fileSize = [&] {
-    struct stat st {};
-    stat(wav.c_str(), &st);
-    return st.st_size;
-  };
-  auto start = [&] {
-    device.SetFileName(song);
-    device.Open();
-    device.Play();
-    device.RequestNotice();
-  };
-  start();
-  double worst = 0, total = 0;
-  const int changes = 5;
-  for (int i = 0; i < changes; ++i) {
-    ended = false;
-    while (!ended) queue.RunFor(std::chrono::milliseconds(50));
-    const Clock::time_point endPosted = posted;
-    device.Close();
-    const auto before = fileSize();
-    start();
-    while (fileSize() == before) std::this_thread::yield();
-    const double gap = std::chrono::duration<double, std::milli>(Clock::now() - endPosted).count();
-    worst = std::max(worst, gap);
-    total += gap;
-  }
-  device.Close();
-  std::filesystem::remove(wav);
-  std::filesystem::remove(song);
-  const double blockMs = 1000.0 * 512 / 44100;
-  std::printf(
-      "change: end posted -> next file's first block written: mean %.2f ms, worst %.2f ms over %d changes; "
-      "plus at most %.1f ms from the last event to the end of its block: worst %.1f ms\n",
-      total / changes, worst, changes, blockMs, worst + blockMs);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -279,6 +177,5 @@ int main(int argc, char** argv) {
   const int idleSeconds = argc > 3 ? std::atoi(argv[3]) : 20;
   std::printf("song %s, SoundFont %s\n", song.c_str(), soundFont.c_str());
   RenderFigure(song, soundFont);
-  ChangeFigure(soundFont);
   IdleFigures(song, soundFont, idleSeconds);
 }

@@ -1,8 +1,9 @@
 // Writes the three reset signal files LYRAN_GM.MID, LYRAN_GS.MID and LYRAN_88.MID into
 // the directory given as its one argument. Run by the build, which puts them beside the
 // lyran95 executable. Each is a one-track Standard MIDI File (format 0) holding the
-// module's reset message at time 0 and its end of track 250 ms later, so that the module
-// has settled before the song itself starts.
+// module's reset message at time 0 and its end of track 40 ms later: the short wait GM
+// and GS modules ask for after a reset before the song itself starts, and no longer, as
+// a listener hears it as silence between the songs.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -13,8 +14,8 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 constexpr uint16_t kTicksPerQuarter = 480;
-constexpr uint32_t kTempo = 500000;        // microseconds per quarter note: 120 bpm
-constexpr uint32_t kPauseTicks = 240;      // 250 ms at that tempo
+constexpr uint32_t kTempo = 480000;        // microseconds per quarter note: one tick is 1 ms
+constexpr uint32_t kPauseTicks = 40;       // 40 ms
 
 void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
 

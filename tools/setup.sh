@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils
+  pulseaudio pulseaudio-utils
   dbus playerctl desktop-file-utils
   planetblupi-music-midi
 )

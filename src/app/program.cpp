@@ -1,12 +1,14 @@
 #include "app/program.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 #include <cstdio>
 
+#include "convert/auto_convert.h"
 #include "convert/transport_single_play.h"
 #include "core/cp932.h"
 #include "desktop/desktop_identity.h"
@@ -14,6 +16,7 @@
 #include "desktop/song_request.h"
 #include "platform/fluid_sequencer.h"
 #include "platform/single_instance.h"
+#include "platform/spawn_runner.h"
 #include "platform/start_environment.h"
 #include "platform/termination_signals.h"
 #include "player/song_start.h"
@@ -26,6 +29,7 @@
 #include "ui/picture_box.h"
 #include "ui/picture_button.h"
 #include "ui/qt_timer.h"
+#include "ui/remote_dlg.h"
 #include "ui/sel_cnv_dlg.h"
 #include "ui/sel_dir_dlg.h"
 #include "ui/set_up_dlg.h"
@@ -113,17 +117,20 @@ void Program::CreateWindows(const std::string& programDir) {
   selDirDlg_ = std::make_unique<TSelDirDlg>(st_, mainForm_.get());
   directories_.target = selDirDlg_.get();
   selCnvDlg_ = std::make_unique<TSelCnvDlg>(st_, *selDirDlg_, mainForm_.get());
+  remoteDlg_ = std::make_unique<TRemoteDlg>(st_, *volume_);
   setUpDlg_ = std::make_unique<TSetUpDlg>(st_, *devices_.volume, *mainForm_, *selDirDlg_, openDialog_);
   setUpDlg_->FormCreate();
 
   starter_ = std::make_unique<SongStarter>(*ctx_, *volume_, ShippedFilesDirectory());
   transport_ = std::make_unique<Transport>(*ctx_, *starter_);
+  singlePlay_ = std::make_unique<TransportSinglePlay>(st_, *transport_, *starter_);
 }
 
 // Every connection between windows, devices and the player. Handlers run inside the
 // guard of the main window, whose error box shows what they throw; the ways the program
 // ends are plain connections.
 void Program::Wire() {
+  QObject::connect(mainForm_.get(), &TMainForm::closed, &app_, [this] { mainClosed_ = true; });
   QObject::connect(mainForm_.get(), &TMainForm::closed, &app_, &QCoreApplication::quit, Qt::QueuedConnection);
   QObject::connect(signals_.get(), &TerminationSignals::terminationRequested, &app_, &QCoreApplication::quit);
   QObject::connect(instance_.get(), &SingleInstance::activationRequested, mainForm_.get(),
@@ -141,7 +148,9 @@ void Program::Wire() {
   volDlg_->SetMainWindow(main);
   WireMainWindow();
   WireVolume();
+  WireRemote();
   WireSetupDialog();
+  WireSinglePlay();
 }
 
 // What the setup dialog changes in the other windows, and the main window's mode and
@@ -163,6 +172,7 @@ void Program::WireSetupDialog() {
     viewDlg_->SetHintsShown(shown);
     artsDlg_->SetHintsShown(shown);
     selCnvDlg_->SetHintsShown(shown);
+    remoteDlg_->SetHintsShown(shown);
   });
   ConnectGuarded(setup, &TSetUpDlg::listFontChanged, setup, [this] {
     viewDlg_->ApplyListFont();
@@ -172,6 +182,24 @@ void Program::WireSetupDialog() {
                  [setup](int mode) { setup->ModePanel->SelectPlayMode(mode); });
   ConnectGuarded(main, &TMainForm::orderModeSwitched, main,
                  [setup](int order) { setup->ModePanel->PutOrderDown(order); });
+}
+
+// Single play and auto convert: the setup dialog's single play button, which the bar's
+// setup button fires on a right press, and the converters, whose ends come back to the
+// UI thread inside the guard, so that an error of the song's start shows in the error
+// box and never crosses the event loop.
+void Program::WireSinglePlay() {
+  TMainForm* main = mainForm_.get();
+  TSetUpDlg* setup = setUpDlg_.get();
+  runner_ = std::make_unique<SpawnRunner>([this](std::function<void()> report) {
+    QMetaObject::invokeMethod(
+        &app_, [this, report = std::move(report)] { Guarded(mainForm_.get(), report); }, Qt::QueuedConnection);
+  });
+  autoConvert_ = std::make_unique<AutoConvert>(
+      st_, ConvertPorts{files_, *runner_, *main, messages_, *selCnvDlg_, *singlePlay_});
+  ConnectGuarded(setup, &TSetUpDlg::singleFileChosen, setup,
+                 [this](const std::string& path) { autoConvert_->PlayChosenFile(path); });
+  ConnectGuarded(main->SetUpBitBtn, &PictureButton::rightPressed, main, [setup] { setup->SingleBitBtn->click(); });
 }
 
 void Program::WireMainWindow() {
@@ -202,6 +230,38 @@ void Program::WireVolume() {
   onClick(main->RefUpImage, [this] { volume_->ReferenceLevelUp(); });
 }
 
+// The remote bar in the main window's place: its buttons click the controls they stand
+// for, its caption follows the display, and its closing brings the main window back
+// where it stood, unless the program is ending.
+void Program::WireRemote() {
+  TMainForm* main = mainForm_.get();
+  TRemoteDlg* remote = remoteDlg_.get();
+  ConnectGuarded(main, &TMainForm::remoteBarRequested, remote, [main, remote] {
+    remote->OpenAt(main->pos(), {!main->UpImage->isHidden(), !main->DownImage->isHidden(),
+                                 !main->RefUpImage->isHidden(), !main->RefDownImage->isHidden()});
+  });
+  ConnectGuarded(remote, &TRemoteDlg::closed, main, [this, main] {
+    if (!mainClosed_) main->show();
+  });
+  remote->SetCaption(main->DispPanel->text());
+  ConnectGuarded(main, &TMainForm::remoteCaptionChanged, remote, &TRemoteDlg::SetCaption);
+  const std::pair<void (TRemoteDlg::*)(), QAbstractButton*> fired[] = {
+      {&TRemoteDlg::backRequested, main->BackBitBtn},
+      {&TRemoteDlg::nextRequested, main->NextBitBtn},
+      {&TRemoteDlg::playRequested, main->PlayBitBtn},
+      {&TRemoteDlg::pauseRequested, main->PauseBitBtn},
+      {&TRemoteDlg::stopRequested, main->StopBitBtn},
+      {&TRemoteDlg::powerRequested, main->PowBitBtn},
+      {&TRemoteDlg::temporaryDownRequested, volDlg_->VolDownSpeedButton},
+      {&TRemoteDlg::temporaryUpRequested, volDlg_->VolUpSpeedButton},
+      {&TRemoteDlg::playListCloseRequested, viewDlg_->CloseBitBtn},
+  };
+  for (const auto& [signal, button] : fired) {
+    ConnectGuarded(remote, signal, remote, [button = button] { button->click(); });
+  }
+  ConnectGuarded(remote, &TRemoteDlg::playListShowRequested, remote, [this] { viewDlg_->ShowAndRaise(); });
+}
+
 // The desktop's side: the menu entry's name and icon, songs handed in by the command
 // line, a second start or the desktop's player controls, and those controls, which
 // click the bar's buttons and follow what the bar shows.
@@ -217,7 +277,6 @@ void Program::WireDesktop(const QString& commandLineSong) {
     return sequencer->OpenFile().lastEventSeconds;
   };
   mpris_ = std::make_unique<MprisService>(st_, *sequencer, *main, controls, songSeconds);
-  singlePlay_ = std::make_unique<TransportSinglePlay>(st_, *transport_, *starter_);
   ConnectGuarded(mpris_.get(), &MprisService::raiseRequested, main, [this] { RaiseMainWindow(); });
   auto playSong = [this](const QString& path) { PlaySong(path); };
   ConnectGuarded(mpris_.get(), &MprisService::playRequested, main, playSong);
@@ -234,7 +293,15 @@ void Program::WireDesktop(const QString& commandLineSong) {
 // Plays one song handed in from outside; a name without a Shift-JIS form throws.
 void Program::PlaySong(const QString& path) { PlayRequestedSong(*singlePlay_, path); }
 
+// While the remote bar stands in the main window's place, a second start or the desktop's
+// raise brings up the bar instead.
 void Program::RaiseMainWindow() {
+  if (remoteDlg_ && remoteDlg_->IsOpen()) {
+    remoteDlg_->showNormal();
+    remoteDlg_->raise();
+    remoteDlg_->activateWindow();
+    return;
+  }
   if (mainForm_->isMinimized()) mainForm_->showNormal();
   else mainForm_->show();
   mainForm_->raise();

@@ -9,6 +9,7 @@
 #include "app/devices.h"
 #include "core/app_state.h"
 #include "platform/process_launcher.h"
+#include "platform/system_file_probe.h"
 #include "player/artist_lists.h"
 #include "player/player_context.h"
 #include "player/std_random_source.h"
@@ -26,6 +27,7 @@ class TArtsDlg;
 class TVolDlg;
 class TSelCnvDlg;
 class TSelDirDlg;
+class TRemoteDlg;
 class TSetUpDlg;
 class QtTimer;
 class SongStarter;
@@ -33,6 +35,8 @@ class VolumeControl;
 class Transport;
 class MprisService;
 class TransportSinglePlay;
+class SpawnRunner;
+class AutoConvert;
 
 class Program {
  public:
@@ -61,8 +65,10 @@ class Program {
   void Wire();
   void WireMainWindow();
   void WireVolume();
+  void WireRemote();
   void WireSetupDialog();
   void WireDesktop(const QString& commandLineSong);
+  void WireSinglePlay();
   void PlaySong(const QString& path);
   void ExitWhenShownIfAsked();
   void RaiseMainWindow();
@@ -89,11 +95,19 @@ class Program {
   std::unique_ptr<TVolDlg> volDlg_;
   std::unique_ptr<TSelDirDlg> selDirDlg_;
   std::unique_ptr<TSelCnvDlg> selCnvDlg_;
+  std::unique_ptr<TRemoteDlg> remoteDlg_;
   OpenDialog openDialog_;
   std::unique_ptr<TSetUpDlg> setUpDlg_;
   std::unique_ptr<SongStarter> starter_;
   std::unique_ptr<Transport> transport_;
+  // Set once the main window has closed: the program is ending.
+  bool mainClosed_ = false;
   std::unique_ptr<TransportSinglePlay> singlePlay_;
+  SystemFileProbe files_;
+  // Ends the converters still running when the program ends; after the windows, so that
+  // it goes before them.
+  std::unique_ptr<SpawnRunner> runner_;
+  std::unique_ptr<AutoConvert> autoConvert_;
   // Last, so that it goes first: it holds the windows' buttons.
   std::unique_ptr<MprisService> mpris_;
 };

@@ -17,13 +17,14 @@ std::string DriverName(fluid_settings_t* settings) {
 
 }  // namespace
 
-FluidDriverSink::FluidDriverSink(fluid_settings_t* settings, RenderSource& source)
-    : settings_(settings), source_(source) {}
+FluidDriverSink::FluidDriverSink(fluid_settings_t* settings, RenderSource& source, std::string setupError)
+    : settings_(settings), source_(source), setupError_(std::move(setupError)) {}
 
 FluidDriverSink::~FluidDriverSink() { Stop(); }
 
 void FluidDriverSink::Start() {
   if (driver_) return;
+  if (!setupError_.empty()) throw DeviceError(setupError_);
   driver_ = new_fluid_audio_driver2(settings_, &FluidDriverSink::Callback, this);
   if (!driver_) {
     throw DeviceError("音声を出力できません: " + DriverName(settings_) +

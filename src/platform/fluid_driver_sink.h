@@ -1,6 +1,7 @@
-// The desktop's audio output through one of FluidSynth's audio drivers (PipeWire,
-// PulseAudio, ALSA, JACK ...), fed by our own callback so that the output volume acts
-// here as on every other sink. The driver exists only between Start and Stop. UI thread.
+// The desktop's audio output through one of FluidSynth's audio drivers (PulseAudio, which
+// PipeWire serves too, ALSA, JACK ...), fed by our own callback so that the output volume
+// acts here as on every other sink. The driver, and with it the server's stream, exists
+// only between Start and Stop. UI thread.
 #pragma once
 
 #include <fluidsynth.h>
@@ -13,8 +14,9 @@ namespace lyran {
 
 class FluidDriverSink final : public AudioSink {
  public:
-  // `settings` carries audio.driver and stays alive longer than the sink.
-  FluidDriverSink(fluid_settings_t* settings, RenderSource& source);
+  // `settings` carries audio.driver and the buffer sizes and stays alive longer than the
+  // sink. A non-empty `setupError` is what Start throws instead of opening the output.
+  FluidDriverSink(fluid_settings_t* settings, RenderSource& source, std::string setupError = {});
   ~FluidDriverSink() override;
 
   void Start() override;
@@ -26,6 +28,7 @@ class FluidDriverSink final : public AudioSink {
 
   fluid_settings_t* settings_;
   RenderSource& source_;
+  std::string setupError_;
   fluid_audio_driver_t* driver_ = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/fluid_sequencer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -16,6 +18,25 @@ namespace {
 // Larger files are not songs; reading them whole would only cost memory.
 constexpr std::uintmax_t kMaxSongBytes = 64u << 20;
 constexpr int kChannels = 16;
+// The synth renders 64 frames at a time; near a song's end the device follows it block by
+// block, so that the end is seen within 1.5 ms wherever it falls in the driver's period.
+constexpr int kChunk = 64;
+// Farther than this from the song's last event (by its tempo map) the device renders the
+// driver's whole request at once, which costs the synth less.
+constexpr double kNearEndSeconds = 0.25;
+// Below this peak the output is inaudible and may stop without a fade (-80 dBFS).
+constexpr float kInaudible = 1e-4f;
+// With no voice left, a reverb tail below this peak has ended (-60 dBFS): it fades out.
+constexpr float kTailEnd = 1e-3f;
+// Sound left ringing after the last play (a held note of a broken song) fades out then.
+constexpr double kMaxTailSeconds = 3.0;
+// Silence the output sends beyond its own buffer before it closes.
+constexpr int kCloseMarginFrames = 2048;
+// How long the audio thread may wait, after a song's end, for the next file to start:
+// with a server, never more than half of the one period it still holds then, so that it
+// cannot run dry; the WAV writer cannot run dry at all.
+constexpr std::chrono::microseconds kMaxHandoverWait{25000};
+constexpr std::chrono::microseconds kWavHandoverWait{100000};
 
 // The device's error for a song file: its name and why it cannot be opened.
 DeviceError SongFileError(const std::string& cp932Path, const std::string& reason) {
@@ -44,6 +65,8 @@ FluidSequencer::FluidSequencer(const DeviceConfig& config, Poster post) : post_(
   // Samples load when a song first selects an instrument: with FluidR3 the program stays
   // about 120 MB smaller, and the load falls in a song's first block, before its first note.
   fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
+  fluid_settings_setint(settings_, "audio.period-size", config.periodSize);
+  fluid_settings_setint(settings_, "audio.periods", config.periods);
   if (config.output == DeviceConfig::Output::Driver && !config.audioDriver.empty()) {
     fluid_settings_setstr(settings_, "audio.driver", config.audioDriver.c_str());
   }
@@ -57,6 +80,17 @@ FluidSequencer::FluidSequencer(const DeviceConfig& config, Poster post) : post_(
 
 FluidSequencer::~FluidSequencer() {
   *alive_ = false;
+  if (OutputOpen()) {
+    {
+      std::lock_guard lock(renderMutex_);
+      FadeOut();
+      if (player_) fluid_player_stop(player_);
+      Silence();
+      mode_ = DeviceMode::NotOpen;
+    }
+    DrainOutput();
+    CloseOutput();
+  }
   sink_.reset();
   soundFont_.reset();
   if (player_) delete_fluid_player(player_);
@@ -67,17 +101,28 @@ FluidSequencer::~FluidSequencer() {
 void FluidSequencer::MakeSink(const DeviceConfig& config) {
   RenderSource& source = *this;
   switch (config.output) {
-    case DeviceConfig::Output::Driver:
-      sink_ = std::make_unique<FluidDriverSink>(settings_, source);
+    case DeviceConfig::Output::Driver: {
+      sink_ = std::make_unique<FluidDriverSink>(settings_, source, config.bufferError);
+      bufferFrames_ = config.periodSize * config.periods;
+      // JACK and SDL call back on the server's own clock: they must never wait. The
+      // others (PulseAudio, ALSA, OSS; ALSA when none is named) write from a thread of
+      // their own while the server still holds at least one period.
+      const bool mayWait = config.audioDriver != "jack" && config.audioDriver != "sdl2";
+      const auto half = std::chrono::microseconds(int64_t(config.periodSize) * 1000000 / (2 * sampleRate_));
+      if (mayWait) handoverWait_ = std::min(kMaxHandoverWait, half);
       break;
+    }
     case DeviceConfig::Output::WavFile:
       // Our own writer: 2.3.1's new_fluid_audio_driver2 returns NULL for its file driver.
       sink_ = std::make_unique<WavFileSink>(config.audioFile, sampleRate_, source);
+      bufferFrames_ = WavFileSink::kBlockFrames;
+      handoverWait_ = kWavHandoverWait;
       break;
     case DeviceConfig::Output::Pull: {
       auto pull = std::make_unique<PullSink>(source);
       pull_ = pull.get();
       sink_ = std::move(pull);
+      realTime_ = false;
       break;
     }
   }
@@ -94,6 +139,7 @@ void FluidSequencer::Open() {
     throw SongFileError(fileName_, e.what());
   }
   // The player copies the clean file; it never sees the file as it lies on disk.
+  std::lock_guard lock(renderMutex_);  // the player joins the synth's timers
   fluid_player_t* player = new_fluid_player(synth_);
   if (!player || fluid_player_add_mem(player, song.bytes.data(), song.bytes.size()) != FLUID_OK) {
     if (player) delete_fluid_player(player);
@@ -106,7 +152,7 @@ void FluidSequencer::Open() {
   lastTickReached_ = false;
   endSeen_ = false;
   tick_ = 0;
-  ++generation_;
+  playedFrames_ = 0;
   mode_ = DeviceMode::Stopped;
 }
 
@@ -123,11 +169,25 @@ void FluidSequencer::Play() {
     if (armed_.exchange(false)) PostNotice();
     return;
   }
-  fluid_player_play(player_);
-  mode_ = DeviceMode::Playing;
+  {
+    std::lock_guard lock(renderMutex_);
+    if (before != DeviceMode::Paused) {
+      // A new file: what still sounds of the last one fades out, and nothing of it hangs on.
+      if (lastPeak_ > kInaudible) FadeOut();
+      Silence();
+    }
+    fade_.Rise();
+    fluid_player_play(player_);
+    mode_ = DeviceMode::Playing;
+    ++playEpoch_;
+    idleFrames_ = silentFrames_ = 0;
+    releasePosted_ = false;
+  }
+  handover_.notify_all();
   try {
     sink_->Start();
   } catch (...) {
+    std::lock_guard lock(renderMutex_);
     fluid_player_stop(player_);
     mode_ = before;
     throw;
@@ -153,14 +213,24 @@ void FluidSequencer::Stop() {
   Halt(DeviceMode::Stopped);
 }
 
+// A song that ended by itself keeps ringing as it was written; the next Play fades out
+// what is left of it, or it rings out and the output closes.
 void FluidSequencer::Close() {
   if (mode_ == DeviceMode::NotOpen) return;
-  Halt(DeviceMode::NotOpen);
+  if (mode_ == DeviceMode::Playing) {
+    Halt(DeviceMode::NotOpen);
+  } else {
+    mode_ = DeviceMode::NotOpen;
+    endSeen_ = false;
+    if (armed_.exchange(false)) PostNotice();
+  }
+  std::lock_guard lock(renderMutex_);
   delete_fluid_player(player_);
   player_ = nullptr;
   facts_ = {};
-  ++generation_;
 }
+
+bool FluidSequencer::OutputOpen() const { return sink_ && sink_->Running(); }
 
 bool FluidSequencer::Pull(float* left, float* right, int frames) {
   if (pull_) return pull_->Pull(left, right, frames);
@@ -173,15 +243,34 @@ void FluidSequencer::RequireOpen() const {
   if (mode_ == DeviceMode::NotOpen) throw NotOpenError();
 }
 
-// Stops the output before anything else, so that the audio thread no longer runs; then
-// the player halts where it is and every sounding voice ends at once.
+// The player halts where it is and the sound fades out over a few milliseconds; the
+// output stays open, in case the next file follows at once.
 void FluidSequencer::Halt(DeviceMode mode) {
-  sink_->Stop();
-  fluid_player_stop(player_);  // 2.3.1: this pauses without rewinding, but reports DONE
-  Silence();
-  mode_ = mode;
+  {
+    std::lock_guard lock(renderMutex_);
+    if (mode_ == DeviceMode::Playing && lastPeak_ > kInaudible) FadeOut();
+    fluid_player_stop(player_);  // 2.3.1: this pauses without rewinding, but reports DONE
+    Silence();
+    mode_ = mode;
+  }
   endSeen_ = false;
   if (armed_.exchange(false)) PostNotice();
+}
+
+// Renders the next few milliseconds here and now, falling to silence, for the output to
+// send before anything else: when this returns, the synth may be silenced at once.
+void FluidSequencer::FadeOut() {
+  if (!OutputOpen() || fade_.Silent()) return;
+  const std::size_t at = fadedLeft_.size();
+  fadedLeft_.resize(at + OutputFade::kFrames);
+  fadedRight_.resize(at + OutputFade::kFrames);
+  float* left = fadedLeft_.data() + at;
+  float* right = fadedRight_.data() + at;
+  fluid_synth_write_float(synth_, OutputFade::kFrames, left, 0, 1, right, 0, 1);
+  if (mode_ == DeviceMode::Playing) playedFrames_ += OutputFade::kFrames;
+  fade_.Fall();
+  fade_.Apply(left, right, OutputFade::kFrames);
+  lastPeak_ = 0.0f;
 }
 
 void FluidSequencer::Silence() {
@@ -198,11 +287,113 @@ void FluidSequencer::PostNotice() {
   });
 }
 
+// Nothing played since the output went silent: it closes, unless a Play came first.
+void FluidSequencer::ReleaseOutput(uint64_t epoch) {
+  if (epoch != playEpoch_ || mode_ == DeviceMode::Playing) return;
+  CloseOutput();
+}
+
+void FluidSequencer::CloseOutput() {
+  {
+    std::lock_guard lock(renderMutex_);
+    closing_ = true;
+  }
+  handover_.notify_all();
+  sink_->Stop();
+  std::lock_guard lock(renderMutex_);
+  closing_ = false;
+  awaitingNext_ = false;
+  fadedLeft_.clear();
+  fadedRight_.clear();
+  fadedSent_ = 0;
+  lastPeak_ = 0.0f;
+  idleFrames_ = silentFrames_ = 0;
+  releasePosted_ = false;
+}
+
+// Waits until the output has sent the fade and enough silence after it to push the fade
+// through its own buffer to the listener.
+void FluidSequencer::DrainOutput() {
+  if (!realTime_) return;
+  std::unique_lock lock(renderMutex_);
+  const uint64_t target = framesSent_ + (fadedLeft_.size() - fadedSent_) + uint64_t(bufferFrames_) + kCloseMarginFrames;
+  drained_.wait_for(lock, std::chrono::seconds(1), [&] { return framesSent_ >= target; });
+}
+
 // Audio thread, like everything up to the posts.
 void FluidSequencer::RenderAudio(float* left, float* right, int frames) {
-  fluid_synth_write_float(synth_, frames, left, 0, 1, right, 0, 1);
+  int done = 0;
+  while (done < frames) {
+    std::unique_lock lock(renderMutex_);
+    if (awaitingNext_) {
+      // The song has just ended and the UI thread is starting the next file: waiting a
+      // moment here keeps the silence between the songs as short as the change itself.
+      handover_.wait_for(lock, handoverWait_, [this] { return mode_ == DeviceMode::Playing || closing_; });
+      awaitingNext_ = false;
+    }
+    int n = TakeFaded(left + done, right + done, frames - done);
+    if (n == 0) n = RenderLive(left + done, right + done, LiveChunk(frames - done));
+    done += n;
+    framesSent_ += uint64_t(n);
+  }
   gain_.Apply(left, right, frames);
-  if (lastTickReached_ || fluid_player_get_status(player_) == FLUID_PLAYER_DONE) EndOfSong();
+  drained_.notify_all();
+}
+
+int FluidSequencer::TakeFaded(float* left, float* right, int frames) {
+  const std::size_t waiting = fadedLeft_.size() - fadedSent_;
+  if (waiting == 0) return 0;
+  const int n = int(std::min<std::size_t>(waiting, std::size_t(frames)));
+  std::copy_n(fadedLeft_.data() + fadedSent_, n, left);
+  std::copy_n(fadedRight_.data() + fadedSent_, n, right);
+  fadedSent_ += std::size_t(n);
+  if (fadedSent_ == fadedLeft_.size()) {
+    fadedLeft_.clear();
+    fadedRight_.clear();
+    fadedSent_ = 0;
+  }
+  return n;
+}
+
+int FluidSequencer::LiveChunk(int wanted) const {
+  if (mode_ != DeviceMode::Playing) return wanted;
+  const double left = facts_.lastEventSeconds - double(playedFrames_) / sampleRate_;
+  return left > double(wanted) / sampleRate_ + kNearEndSeconds ? wanted : std::min(kChunk, wanted);
+}
+
+int FluidSequencer::RenderLive(float* left, float* right, int frames) {
+  fluid_synth_write_float(synth_, frames, left, 0, 1, right, 0, 1);
+  if (mode_ == DeviceMode::Playing) playedFrames_ += frames;
+  fade_.Apply(left, right, frames);
+  float peak = 0.0f;
+  for (int i = 0; i < frames; ++i) peak = std::max({peak, std::abs(left[i]), std::abs(right[i])});
+  lastPeak_ = peak;
+  if (mode_ != DeviceMode::Playing) {
+    WatchIdleOutput(frames, peak);
+  } else if (lastTickReached_ || fluid_player_get_status(player_) == FLUID_PLAYER_DONE) {
+    EndOfSong();
+  }
+  return frames;
+}
+
+// Nothing plays: what still rings rings out, then fades; once the output has sent its
+// buffer's worth of silence after that, the UI thread is asked to close it.
+void FluidSequencer::WatchIdleOutput(int frames, float peak) {
+  idleFrames_ += frames;
+  if (!fade_.Falling()) {
+    const bool rangOut = peak < kTailEnd && fluid_synth_get_active_voice_count(synth_) == 0;
+    if (rangOut || idleFrames_ >= int64_t(kMaxTailSeconds * sampleRate_)) fade_.Fall();
+  }
+  if (!fade_.Silent()) {
+    silentFrames_ = 0;
+    return;
+  }
+  silentFrames_ += frames;
+  if (releasePosted_ || silentFrames_ < bufferFrames_ + kCloseMarginFrames) return;
+  releasePosted_ = true;
+  post_([this, alive = alive_, epoch = playEpoch_] {
+    if (*alive) ReleaseOutput(epoch);
+  });
 }
 
 int FluidSequencer::OnTick(void* data, int tick) {
@@ -221,16 +412,7 @@ void FluidSequencer::EndOfSong() {
   lastTickReached_ = true;
   endSeen_ = true;
   if (armed_.exchange(false)) PostNotice();
-  post_([this, alive = alive_, generation = generation_.load()] {
-    if (*alive) ReleaseOutputAfterEnd(generation);
-  });
-}
-
-// UI thread: a song that ended and was neither closed nor replaced stops rendering.
-void FluidSequencer::ReleaseOutputAfterEnd(uint64_t generation) {
-  if (generation != generation_ || mode_ != DeviceMode::Stopped || !endSeen_) return;
-  sink_->Stop();
-  Silence();
+  awaitingNext_ = handoverWait_.count() > 0;
 }
 
 }  // namespace lyran

@@ -84,6 +84,11 @@ bool ControlEvents::eventFilter(QObject* watched, QEvent* event) {
       if (control_->rect().contains(e->position().toPoint())) emit clicked();
       return true;
     }
+    case QEvent::MouseMove: {
+      auto* e = static_cast<QMouseEvent*>(event);
+      emit moved(e->buttons(), e->modifiers(), e->globalPosition().toPoint());
+      return false;
+    }
     default:
       return false;
   }

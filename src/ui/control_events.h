@@ -1,6 +1,6 @@
 // The mouse events of a plain control (a panel, a picture, a label) as the windows'
-// handlers want them: a press with any button, and a click (left press and release
-// inside the control). Attached as an event filter, so the control's class only draws.
+// handlers want them: a press with any button, a click (left press and release inside
+// the control), and a move with the buttons and keys held. Attached as an event filter, so the control's class only draws.
 // A control that acts on a click offers the accessibility Press action too, which does
 // what a left click does. UI thread.
 #pragma once
@@ -27,6 +27,8 @@ class ControlEvents : public QObject {
  signals:
   void pressed(Qt::MouseButton button, QPoint globalPos);
   void clicked();
+  // Moves reach the control while a button pressed on it is held, wherever the pointer is.
+  void moved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint globalPos);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

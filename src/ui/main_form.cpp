@@ -197,6 +197,7 @@ void TMainForm::ConnectControls() {
                  [this](Qt::MouseButton button, QPoint) { ModeImageMouseDown(button); });
   ConnectGuarded(PowBitBtn, &QAbstractButton::clicked, this, &TMainForm::PowBitBtnClick);
   ConnectGuarded(IcoBitBtn, &QAbstractButton::clicked, this, &TMainForm::IcoBitBtnClick);
+  ConnectGuarded(IcoBitBtn, &PictureButton::rightPressed, this, [this] { IcoBitBtnMouseDown(Qt::RightButton); });
   ConnectGuarded(BarBitBtn, &QAbstractButton::clicked, this, &TMainForm::BarBitBtnClick);
 }
 
@@ -410,6 +411,12 @@ void TMainForm::IcoBitBtnClick() {
   }
   showMinimized();
   if (st_.settings.ICONACT == 1) ReplayWhenPlaying();
+}
+
+void TMainForm::IcoBitBtnMouseDown(Qt::MouseButton button) {
+  if (button != Qt::RightButton) return;
+  hide();
+  emit remoteBarRequested();
 }
 
 void TMainForm::BarBitBtnClick() {

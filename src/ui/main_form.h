@@ -61,6 +61,8 @@ class TMainForm : public QWidget, public MainView {
   void InfoLabelMouseDown(Qt::MouseButton button);
   void PowBitBtnClick();
   void IcoBitBtnClick();
+  // A right press hides the bar and asks for the remote bar in its place.
+  void IcoBitBtnMouseDown(Qt::MouseButton button);
   void BarBitBtnClick();
   void Panel3MouseDown(Qt::MouseButton button, QPoint globalPos);
   void ModeImageClick();
@@ -77,9 +79,8 @@ class TMainForm : public QWidget, public MainView {
   void PlaceOnScreen(bool savedPlace);
 
   // The controls, each named as the window names it (also its objectName). The
-  // program's wiring connects the transport buttons, SetUpBitBtn, IcoBitBtn's
-  // rightPressed and the volume pictures (ControlEvents::Of(...)->clicked); the window
-  // connects the rest itself.
+  // program's wiring connects the transport buttons, SetUpBitBtn and the volume pictures
+  // (ControlEvents::Of(...)->clicked); the window connects the rest itself.
   PictureBox* SideLImage = nullptr;
   PictureBox* SideRImage = nullptr;
   BevelPanel* Panel1 = nullptr;
@@ -115,6 +116,8 @@ class TMainForm : public QWidget, public MainView {
   // for the setup dialog's mode buttons and the remote bar.
   void playModeSwitched(int playMode);
   void orderModeSwitched(int orderMode);
+  // IcoBitBtn's right press hid the window: the remote bar is to open where it stood.
+  void remoteBarRequested();
   // The window was closed: the program ends.
   void closed();
   // The bar has shown a change of the player: a display text, an emptied display, a

@@ -63,7 +63,12 @@ void PictureButton::paintEvent(QPaintEvent*) {
   DrawFace(p, r.adjusted(1, 1, -1, -1), down);
   p.setRenderHint(QPainter::Antialiasing);
   if (!isEnabled()) p.setOpacity(0.35);
-  DrawPicture(p, picture_, QRectF(r).translated(down ? 1 : 0, down ? 1 : 0));
+  const QRect face = r.translated(down ? 1 : 0, down ? 1 : 0);
+  if (!picture_.isEmpty()) DrawPicture(p, picture_, QRectF(face));
+  if (text().isEmpty()) return;
+  p.setFont(font());
+  p.setPen(palette().color(QPalette::ButtonText));
+  p.drawText(face, Qt::AlignCenter, text());
 }
 
 void PictureButton::mousePressEvent(QMouseEvent* event) {

@@ -1,6 +1,7 @@
 // A picture button in the Windows 3.1 style: a black outline with cut corners, a light
 // edge above and a double shadow below, the picture moving one pixel when pressed. The
-// picture is one of the program's SVG drawings. Clicked by the left button (or in code
+// picture is one of the program's SVG drawings; a caption, when set, is drawn over it in
+// the button's font and text colour. Clicked by the left button (or in code
 // with click()); a right press is reported on its own. UI thread.
 #pragma once
 

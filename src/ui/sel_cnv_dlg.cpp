@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 #include "ui/error_guard.h"
 #include "ui/qt_text.h"
@@ -25,6 +26,12 @@ TSelCnvDlg::TSelCnvDlg(AppState& st, TSelDirDlg& selDirDlg, QWidget* parent)
   OtherBitBtn = AddButton("OtherBitBtn", QStringLiteral("Other Directorys"), QStringLiteral("他のディレクトリを選択する"));
   CansBitBtn = AddButton("CansBitBtn", QStringLiteral("CANS"), QStringLiteral("コンバートを中止する"));
 
+  // The buttons of the first column keep some room around their captions.
+  int buttonWidth = 0;
+  const auto column = {List0BitBtn, List1BitBtn, OtherBitBtn};
+  for (QPushButton* b : column) buttonWidth = std::max(buttonWidth, b->sizeHint().width());
+  for (QPushButton* b : column) b->setMinimumWidth(buttonWidth + 16);
+
   auto* layout = new QGridLayout(this);
   layout->addWidget(List0BitBtn, 0, 0);
   layout->addWidget(Dir0Panel, 0, 1);
@@ -33,7 +40,8 @@ TSelCnvDlg::TSelCnvDlg(AppState& st, TSelDirDlg& selDirDlg, QWidget* parent)
   layout->addWidget(OtherBitBtn, 2, 0);
   layout->addWidget(CansBitBtn, 2, 1, Qt::AlignRight);
   layout->setColumnStretch(1, 1);
-  setFixedSize(395, 102);
+  // The designed size, larger only where the desktop's font needs more room.
+  setFixedSize(QSize(395, 102).expandedTo(layout->minimumSize()));
 
   ConnectGuarded(List0BitBtn, &QPushButton::clicked, this, &TSelCnvDlg::List0BitBtnClick);
   ConnectGuarded(List1BitBtn, &QPushButton::clicked, this, &TSelCnvDlg::List1BitBtnClick);
@@ -61,9 +69,24 @@ QLabel* TSelCnvDlg::AddPanel(const char* name) {
   return panel;
 }
 
+void TSelCnvDlg::ChooseTargetDirectory() {
+  ShowListDirectories();
+  exec();
+}
+
 void TSelCnvDlg::ShowListDirectories() {
-  Dir0Panel->setText(ToQt(" " + st_.settings.LST0DIR));
-  Dir1Panel->setText(ToQt(" " + st_.settings.LST1DIR));
+  layout()->activate();   // the panels' widths, before the first show too
+  ShowDirectory(Dir0Panel, st_.settings.LST0DIR);
+  ShowDirectory(Dir1Panel, st_.settings.LST1DIR);
+}
+
+void TSelCnvDlg::ShowDirectory(QLabel* panel, const std::string& cp932Dir) {
+  const QString text = ToQt(" " + cp932Dir);
+  const QFontMetrics metrics = panel->fontMetrics();
+  const int room = panel->contentsRect().width() - 2 * panel->margin() - metrics.horizontalAdvance(QLatin1Char(' '));
+  const QString shown = metrics.elidedText(text, Qt::ElideMiddle, room);
+  panel->setText(shown);
+  panel->setToolTip(shown == text ? QString() : text.mid(1));
 }
 
 void TSelCnvDlg::List0BitBtnClick() {

@@ -1,10 +1,12 @@
 // TSelCnvDlg, the modal choice of where a converted MIDI file goes: the list 0 directory
 // ("0"), the list 1 directory ("1"), or another one from the directory chooser, returned
-// through AppState::DirectoryChoice, which the caller empties first. UI thread.
+// through AppState::DirectoryChoice, which the caller empties first. It is the target
+// chooser of auto convert. UI thread.
 #pragma once
 
 #include <QDialog>
 
+#include "convert/convert_ports.h"
 #include "core/app_state.h"
 #include "ui/hint_set.h"
 
@@ -15,12 +17,18 @@ namespace lyran {
 
 class TSelDirDlg;
 
-class TSelCnvDlg : public QDialog {
+class TSelCnvDlg : public QDialog, public TargetDirectoryChooser {
   Q_OBJECT
  public:
   TSelCnvDlg(AppState& st, TSelDirDlg& selDirDlg, QWidget* parent = nullptr);
 
+  // TargetDirectoryChooser: the panels show the list directories, then the dialog runs;
+  // the answer is in DirectoryChoice.
+  void ChooseTargetDirectory() override;
+
   // Shows LST0DIR and LST1DIR on the two panels; the caller does this before each use.
+  // A directory too long for its panel keeps its beginning and its end, the whole of it
+  // in the panel's tooltip.
   void ShowListDirectories();
   // Hints by USEHNT2, at creation and whenever the setup dialog changes it.
   void SetHintsShown(bool shown);
@@ -42,6 +50,7 @@ class TSelCnvDlg : public QDialog {
  private:
   QPushButton* AddButton(const char* name, const QString& caption, const QString& hint);
   QLabel* AddPanel(const char* name);
+  void ShowDirectory(QLabel* panel, const std::string& cp932Dir);
 
   AppState& st_;
   TSelDirDlg& selDirDlg_;

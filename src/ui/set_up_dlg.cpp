@@ -1,17 +1,40 @@
 #include "ui/set_up_dlg.h"
 
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "convert/auto_convert.h"
+#include "core/cp932.h"
 #include "ui/error_guard.h"
 #include "ui/list_font.h"
+#include "ui/message_box.h"
+#include "ui/open_dialog.h"
 #include "ui/setup_customise_page.h"
 #include "ui/setup_general_page.h"
 #include "ui/setup_mode_panel.h"
+#include "ui/setup_widgets.h"
+
+// The dialog's picture is in a static library; naming the resource keeps the linker from
+// dropping it. Q_INIT_RESOURCE must stand outside any namespace.
+static void InitSetUpDlgResources() { Q_INIT_RESOURCE(set_up_dlg); }
 
 namespace lyran {
+namespace {
 
 constexpr QSize kClientSize{473, 429};
+
+// The single play filters in the file dialog's "caption|pattern|..." form.
+QString SinglePlayFilter() {
+  QStringList parts;
+  for (const FileFilter& f : kSinglePlayFilters) parts << QString::fromLatin1(f.caption) << QString::fromLatin1(f.pattern);
+  return parts.join(QLatin1Char('|'));
+}
+
+}  // namespace
 
 TSetUpDlg::TSetUpDlg(AppState& st, VolumeDevice& volume, MainView& main, DirectoryChooser& directories,
                      OpenDialog& openDialog, QWidget* parent)
@@ -24,6 +47,14 @@ TSetUpDlg::TSetUpDlg(AppState& st, VolumeDevice& volume, MainView& main, Directo
   LyranSet = new QTabWidget(this);
   LyranSet->setObjectName(QStringLiteral("LyranSet"));
   ModePanel = new SetupModePanel(ctx_, this);
+  InitSetUpDlgResources();
+  SingleBitBtn = MakeButton(ModePanel, "SingleBitBtn", "", kSingleBitBtnHint, hints_);
+  SingleBitBtn->setAccessibleName(QString::fromUtf8(kSingleBitBtnHint));   // it has no caption
+  SingleBitBtn->setIcon(QIcon(QStringLiteral(":/set_up_dlg/single.svg")));
+  SingleBitBtn->setIconSize(QSize(24, 24));
+  SingleBitBtn->setFixedSize(32, 32);
+  ModePanel->SingleButtonPlace()->setContentsMargins(0, 0, 4, 0);   // a gap before CLOSE
+  ModePanel->SingleButtonPlace()->addWidget(SingleBitBtn, 0, Qt::AlignVCenter);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 2);
   layout->setSpacing(2);
@@ -46,6 +77,7 @@ TSetUpDlg::TSetUpDlg(AppState& st, VolumeDevice& volume, MainView& main, Directo
   });
   connect(Customise, &CustomisePage::listFontChosen, this, [this] { ApplyListFont(); });
   connect(ModePanel, &SetupModePanel::stopRequested, this, &TSetUpDlg::stopRequested);
+  ConnectGuarded(SingleBitBtn, &QPushButton::clicked, this, &TSetUpDlg::SingleBitBtnClick);
   ConnectGuarded(LyranSet, &QTabWidget::currentChanged, this, [this](int index) { LyranSetClick(index); });
 }
 
@@ -94,6 +126,22 @@ void TSetUpDlg::ApplyListFont() {
 }
 
 void TSetUpDlg::SetHintsShown(bool shown) { hints_.SetShown(shown); }
+
+// Opened from the bar's setup button too, while this dialog is hidden: the dialog then
+// stands over the window the user pressed.
+void TSetUpDlg::SingleBitBtnClick() {
+  QWidget* over = isVisible() ? this : QApplication::activeWindow();
+  std::optional<QString> file =
+      ctx_.openDialog.Run(over, QString::fromUtf8(kSinglePlayDialogTitle), SinglePlayFilter());
+  if (!file) return;
+  std::optional<std::string> path = Utf8ToCp932(file->toStdString());
+  if (!path) {
+    ShowInfoBox(over, QStringLiteral("このファイルの名前にはシフトJISで表せない文字が含まれているため、再生できません。\n%1")
+                          .arg(*file));
+    return;
+  }
+  emit singleFileChosen(*path);
+}
 
 void TSetUpDlg::LyranSetClick(int index) {
   if (auto* page = dynamic_cast<SetupSection*>(LyranSet->widget(index))) page->PageShown();

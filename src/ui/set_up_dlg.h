@@ -1,15 +1,18 @@
 // TSetUpDlg, the setup dialog "ＬＹＲＡＮ９５の設定": a fixed-size modeless window holding
 // the notebook LyranSet, one page object per tab, and the mode panel below it. The shell
 // fills the pages in the filling order, applies the list font and the hint setting to
-// all of them, and passes on what its pages tell the other windows. UI thread only.
+// all of them, and passes on what its pages tell the other windows. Its single play
+// button, on the mode panel, asks for a file to play alone or to convert. UI thread only.
 #pragma once
 
 #include <QDialog>
+#include <string>
 #include <vector>
 
 #include "ui/hint_set.h"
 #include "ui/setup_context.h"
 
+class QPushButton;
 class QTabWidget;
 
 namespace lyran {
@@ -39,6 +42,9 @@ class TSetUpDlg : public QDialog {
   void ApplyListFont();
   // Hints of the notebook and the mode panel; the about panel keeps its own.
   void SetHintsShown(bool shown);
+  // The file dialog of single play; a chosen file whose name has a Shift-JIS form goes
+  // out through singleFileChosen.
+  void SingleBitBtnClick();
 
   // Adds a page to the notebook after those added before it. The pages stand in the
   // order 各種の設定, リスト０編集, リスト１編集, カスタマイズ, then any further page.
@@ -48,6 +54,7 @@ class TSetUpDlg : public QDialog {
   GeneralPage* General;
   CustomisePage* Customise;
   SetupModePanel* ModePanel;
+  QPushButton* SingleBitBtn;   // on ModePanel
 
  signals:
   // POSCTRL is 1 and the fixed place changed: the main window and the volume window go
@@ -63,6 +70,8 @@ class TSetUpDlg : public QDialog {
   void listFontChanged();
   // The main window's stop button is pressed.
   void stopRequested();
+  // The single play button's file, its full path in CP932: it plays alone or is converted.
+  void singleFileChosen(const std::string& cp932Path);
 
  private:
   void LyranSetClick(int index);

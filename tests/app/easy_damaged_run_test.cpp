@@ -66,14 +66,15 @@ void EasyDamagedRunTest::playsWhatACutFileHoldsBetweenTwoSongs() {
   QVERIFY(home.isValid() && runtime.isValid());
   QVERIFY(QDir(home.path()).mkdir(QStringLiteral("songs")));
   const QString songs = home.filePath(QStringLiteral("songs"));
-  // Two-second flute songs a fifth and an octave apart, so that the WAV tells which one
-  // sounds; the second is cut inside its third note, leaving two whole notes.
-  const int keys[] = {57, 64, 69};
+  // Two-second flute songs a major and a minor third apart (no song's fundamental is
+  // another's overtone), so that the WAV tells which one sounds; the second is cut inside
+  // its third note, leaving two whole notes.
+  const int keys[] = {57, 61, 64};
   const std::string cut = lyran::test::SimpleSong(keys[1], 4, 480, 73);
   WriteFile(songs + "/1.MID", lyran::test::SimpleSong(keys[0], 4, 480, 73));
   WriteFile(songs + "/2.MID", cut.substr(0, 14 + 8 + 3 + 2 * 9 + 2));
   WriteFile(songs + "/3.MID", lyran::test::SimpleSong(keys[2], 4, 480, 73));
-  // Each song comes after the GM reset signal, whose pause keeps the songs apart in the WAV.
+  // Each song comes after the GM reset signal.
   WriteFile(home.filePath("LYRAN95.INI"),
             "PLAYMOD=5\r\nEASYDIR=" + songs.toStdString() + "/\r\nRNDMODE=0\r\nCYCMODE=0\r\nSENDRST=1\r\nINTLOCK=0\r\n");
   const QString wav = home.filePath("out.wav");
@@ -128,19 +129,20 @@ void EasyDamagedRunTest::playsWhatACutFileHoldsBetweenTwoSongs() {
 
   lyran::test::WavData data = lyran::test::ReadWav(wav.toStdString());
   QVERIFY2(data.valid, "the WAV file is not valid");
-  std::vector<lyran::test::Segment> loud = lyran::test::LoudSegments(data, 0.003, 0.15);
-  QVERIFY2(loud.size() == 3, qPrintable(QString("%1 loud segments").arg(loud.size())));
+  auto frequency = [](int key) { return 440.0 * std::pow(2.0, (key - 69) / 12.0); };
+  // The songs follow each other closely: each is told by its pitch.
+  const std::vector<lyran::test::PitchRun> runs =
+      lyran::test::PitchRuns(data, {frequency(keys[0]), frequency(keys[1]), frequency(keys[2])}, 0.003);
+  QVERIFY2(runs.size() == 3, qPrintable(QString("%1 pitch runs").arg(runs.size())));
   const double lengths[][2] = {{1.6, 2.8}, {0.7, 1.6}, {1.6, 2.8}};
-  for (std::size_t i = 0; i < loud.size(); ++i) {
-    const double len = loud[i].end - loud[i].begin;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const double len = runs[i].span.end - runs[i].span.begin;
     QVERIFY2(len > lengths[i][0] && len < lengths[i][1], qPrintable(QString("song %1 lasts %2 s").arg(i + 1).arg(len)));
     if (i > 0) {
-      const double gap = loud[i].begin - loud[i - 1].end;
+      const double gap = runs[i].span.begin - runs[i - 1].span.end;
       QVERIFY2(gap < 0.6, qPrintable(QString("gap of %1 s before song %2").arg(gap).arg(i + 1)));
     }
-    const double expected = 440.0 * std::pow(2.0, (keys[i] - 69) / 12.0);
-    const double strongest = lyran::test::StrongestOf(data, loud[i], {220.0, 329.63, 440.0});
-    QVERIFY2(std::abs(strongest - expected) < 1.0, qPrintable(QString("song %1 is not in title order").arg(i + 1)));
+    QVERIFY2(std::abs(runs[i].frequency - frequency(keys[i])) < 1.0, qPrintable(QString("song %1 is not in title order").arg(i + 1)));
   }
 }
 

@@ -1,7 +1,8 @@
 // The real lyran95 on its own 640 x 480 X server (Xvfb, no window manager): where the
 // bar stands for the settings and position files, the second start, the ways it ends,
-// a copy that crashed or hangs, dragging the bar by its panel, and the setup dialog
-// opened and saved while the bar plays.
+// a copy that crashed or hangs, dragging the bar by its panel, the setup dialog opened
+// and saved while the bar plays, the remote bar in the bar's place, and single play with
+// a converter.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,8 +19,11 @@
 #include "support/fakes.h"
 #include "support/midi_file.h"
 #include "support/qt_helpers.h"
+#include "support/wav_reader.h"
 #include "support/x_server.h"
 #include "ui/open_dialog.h"
+#include "ui/sel_cnv_dlg.h"
+#include "ui/sel_dir_dlg.h"
 #include "ui/set_up_dlg.h"
 
 namespace {
@@ -44,6 +48,7 @@ struct Home {
   QTemporaryDir dir;
   QTemporaryDir runtime;
   QString homeOverride;  // a LYRAN95_HOME other than dir
+  QString cwd;           // where the program starts, when not the test's own directory
   QStringList sound;     // NAME=value of the sound: none unless a test plays
 };
 
@@ -67,6 +72,30 @@ class SetupLayout {
   lyran::TSetUpDlg dlg_;
 };
 
+// Where a button of the conversion target dialog lies in its client area.
+class ConvertTargetLayout {
+ public:
+  ConvertTargetLayout() : selDir_(st_), dlg_(st_, selDir_) { dlg_.ShowListDirectories(); }
+  QPoint Centre(const char* name) const {
+    QWidget* control = lyran::test::Find(&dlg_, name);
+    return control->mapTo(&dlg_, control->rect().center());
+  }
+
+ private:
+  lyran::AppState st_;
+  lyran::TSelDirDlg selDir_;
+  lyran::TSelCnvDlg dlg_;
+};
+
+// Waits until the WAV has stopped growing: the song has ended.
+void WaitForSilence(const QString& wav) {
+  qint64 size = -1;
+  for (int i = 0; i < 60 && QFileInfo(wav).size() != size; ++i) {
+    size = QFileInfo(wav).size();
+    QTest::qWait(500);
+  }
+}
+
 }  // namespace
 
 class ProgramTest : public QObject {
@@ -81,14 +110,18 @@ class ProgramTest : public QObject {
   void aCrashedOrHungFirstCopyDoesNoHarm();
   void sigintEndsWithZero();
   void dragMovesTheBarAndPowerSavesItsPlace();
+  void remoteBarTakesTheBarsPlace();
+  void remotePowerEndsTheProgram();
   void setupDialogOpensWhileTheBarPlaysAndItsSaveReadsBack();
+  void singlePlayPlaysAMidiFileAndConvertsASongFile();
 
  private:
   QProcessEnvironment Environment(const Home& home) const;
   std::unique_ptr<QProcess> Start(const Home& home);
   QString WindowOf(const QProcess& p);
+  QStringList VisibleWindows(const QProcess& p);
   QString WindowNamed(const QProcess& p, const QString& name);
-  void Click(const QPoint& at);
+  void Click(const QPoint& at, int button = 1);
   QString Run(const QStringList& command);
   QRect Geometry(const QString& window);
   void EndWith(QProcess& p, int signal);
@@ -126,6 +159,7 @@ std::unique_ptr<QProcess> ProgramTest::Start(const Home& home) {
   auto p = std::make_unique<QProcess>();
   p->setProcessEnvironment(Environment(home));
   p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  if (!home.cwd.isEmpty()) p->setWorkingDirectory(home.cwd);
   p->start(Executable(), {});
   p->waitForStarted();
   return p;
@@ -153,6 +187,11 @@ QString ProgramTest::WindowOf(const QProcess& p) {
   return window;
 }
 
+QStringList ProgramTest::VisibleWindows(const QProcess& p) {
+  return Run({"xdotool", "search", "--onlyvisible", "--pid", QString::number(p.processId()), "--name", "."})
+      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 // A visible window of the program by its title, once it is mapped.
 QString ProgramTest::WindowNamed(const QProcess& p, const QString& name) {
   const QStringList search = {"xdotool", "search", "--onlyvisible", "--pid", QString::number(p.processId()),
@@ -166,8 +205,9 @@ QString ProgramTest::WindowNamed(const QProcess& p, const QString& name) {
   return QString();
 }
 
-void ProgramTest::Click(const QPoint& at) {
-  Run({"xdotool", "mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+void ProgramTest::Click(const QPoint& at, int button) {
+  Run({"xdotool", "mousemove", QString::number(at.x()), QString::number(at.y()), "click",
+       QString::number(button)});
 }
 
 QRect ProgramTest::Geometry(const QString& window) {
@@ -294,6 +334,81 @@ void ProgramTest::dragMovesTheBarAndPowerSavesItsPlace() {
                .toLatin1());
 }
 
+// A right press on the icon puts the strip where the bar stood; its Play starts the
+// run; bare, it follows a drag of its handle; Exit brings the bar back where it stood.
+void ProgramTest::remoteBarTakesTheBarsPlace() {
+  Home home;
+  const QString song = home.dir.filePath(QStringLiteral("song.mid"));
+  home.Write(QStringLiteral("song.mid"), QByteArray::fromStdString(lyran::test::SimpleSong(69, 16, 480, 73)));
+  home.Write(QStringLiteral("LYRAN.DT0"), "Song\t" + song.toUtf8() + "\t+0\t1\r\n");
+  home.Write(QStringLiteral("LYRAN95.INI"), "PLAYMOD=0\r\nSENDRST=0\r\nINTLOCK=0\r\n");
+  const QString wav = home.dir.filePath(QStringLiteral("out.wav"));
+  home.sound = {"LYRAN95_AUDIO_DRIVER=file", "LYRAN95_AUDIO_FILE=" + wav,
+                "LYRAN95_SOUNDFONT=/usr/share/sounds/sf2/TimGM6mb.sf2"};
+  auto program = Start(home);
+  const QString bar = WindowOf(*program);
+  QVERIFY(!bar.isEmpty());
+  const QRect place = Geometry(bar);
+
+  // IcoBitBtn in the Compact bar: Panel1's border, Panel2 at 0, Panel4 at 9,6, the icon at 3,18.
+  Click(place.topLeft() + QPoint(1 + 9 + 3 + 12, 1 + 6 + 18 + 7), 3);
+  QString strip;
+  QTRY_VERIFY((strip = VisibleWindows(*program).value(0)) != bar && !strip.isEmpty());
+  QCOMPARE(VisibleWindows(*program).size(), 1);  // the bar is hidden
+  QCOMPARE(Geometry(strip), QRect(place.topLeft(), QSize(317, 19)));
+
+  QVERIFY(!QFileInfo::exists(wav) || QFileInfo(wav).size() <= 44);
+  Click(place.topLeft() + QPoint(110 + 12, 9));  // PlayBitBtn
+  QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(wav).size() > 44 + 44100 * 4, 5000);  // a second of sound
+
+  // Title bar off: without a window manager the strip keeps its place, the mouse at
+  // its middle; then a drag of the handle, and back on to the kept place.
+  const QPoint barButton = place.topLeft() + QPoint(295 + 11, 9);
+  Click(barButton);
+  QTRY_COMPARE(Geometry(VisibleWindows(*program).value(0)).topLeft(), place.topLeft());
+  strip = VisibleWindows(*program).value(0);
+  const QPoint handle = place.topLeft() + QPoint(22 + 11, 9);
+  const QPoint to = handle + QPoint(60, 120);
+  Run({"xdotool", "mousemove", QString::number(handle.x()), QString::number(handle.y()), "mousedown", "1", "sleep",
+       "0.2", "mousemove", QString::number(handle.x() + 30), QString::number(handle.y() + 60), "sleep", "0.2",
+       "mousemove", QString::number(to.x()), QString::number(to.y()), "sleep", "0.2", "mouseup", "1"});
+  QTRY_COMPARE(Geometry(strip).topLeft(), to - QPoint(32, 10));
+  Click(to - QPoint(32, 10) + QPoint(295 + 11, 9));
+  QTRY_COMPARE(Geometry(VisibleWindows(*program).value(0)).topLeft(), place.topLeft());
+
+  Click(place.topLeft() + QPoint(182 + 23, 9));  // ExitBitBtn
+  QTRY_COMPARE(VisibleWindows(*program), QStringList{bar});
+  QCOMPARE(Geometry(bar), place);
+
+  EndWith(*program, SIGTERM);
+  const lyran::test::WavData data = lyran::test::ReadWav(wav.toStdString());
+  QVERIFY(data.valid);
+  QVERIFY(!lyran::test::LoudSegments(data, 0.003, 0.15).empty());
+}
+
+// A second start while the strip stands in the bar's place leaves the bar hidden; the
+// strip's power button ends the program as the bar's own does, saving the bar's place.
+void ProgramTest::remotePowerEndsTheProgram() {
+  Home home;
+  home.Write(QStringLiteral("LYRAN95.POS"), "MANHPOS=100\r\nMANVPOS=50\r\n");
+  auto program = Start(home);
+  const QString bar = WindowOf(*program);
+  QVERIFY(!bar.isEmpty());
+  Click(QPoint(100, 50) + QPoint(1 + 9 + 3 + 12, 1 + 6 + 18 + 7), 3);
+  QString strip;
+  QTRY_VERIFY((strip = VisibleWindows(*program).value(0)) != bar && !strip.isEmpty());
+  auto second = Start(home);
+  QVERIFY(second->waitForFinished(2000));
+  QTRY_COMPARE(Run({"xdotool", "getwindowfocus"}), strip);
+  QCOMPARE(VisibleWindows(*program), QStringList{strip});
+
+  Click(QPoint(100 + 11, 50 + 9));  // PowBitBtn
+  QVERIFY(program->waitForFinished(5000));
+  QCOMPARE(program->exitCode(), 0);
+  QCOMPARE(home.Read(QStringLiteral("LYRAN95.POS")),
+           QByteArray("MANHPOS=100\r\nMANVPOS=50\r\nVIWHPOS=0\r\nVIWVPOS=0\r\nVIWSIZE=0\r\n"));
+}
+
 // The setup button opens the dialog at its designed size while the music goes on; fixed
 // placement moves the bar; a new mode stops the music; what the save button writes, the
 // next start reads back into a dialog whose save writes the same file.
@@ -362,6 +477,64 @@ void ProgramTest::setupDialogOpensWhileTheBarPlaysAndItsSaveReadsBack() {
   QCOMPARE(home.Read(QStringLiteral("LYRAN95.INI")), saved);
   Run({"xdotool", "key", "Return"});
   EndWith(*next, SIGTERM);
+}
+
+// A right press on the bar's setup button asks for a file; a MIDI file (its name in lower
+// case) plays at once. The setup dialog's single play button hands a song file of another
+// sequencer to the converter named by its template, a shell script in the program
+// directory; the MIDI file it writes into the list 0 directory chosen in the conversion
+// dialog plays when it has ended.
+void ProgramTest::singlePlayPlaysAMidiFileAndConvertsASongFile() {
+  Home home;
+  const QString wav = home.dir.filePath(QStringLiteral("out.wav"));
+  home.sound = {"LYRAN95_AUDIO_DRIVER=file", "LYRAN95_AUDIO_FILE=" + wav,
+                "LYRAN95_SOUNDFONT=/usr/share/sounds/sf2/TimGM6mb.sf2"};
+  QDir(home.dir.path()).mkpath(QStringLiteral("songs"));
+  QDir(home.dir.path()).mkpath(QStringLiteral("midi"));
+  home.cwd = home.dir.filePath(QStringLiteral("songs"));   // where the file dialog opens
+  const QString midi = home.dir.filePath(QStringLiteral("midi/"));
+  std::ofstream((home.cwd + "/tune.mid").toStdString(), std::ios::binary) << lyran::test::SimpleSong(64, 4, 480, 73);
+  std::ofstream((home.cwd + "/TUNE.RCP").toStdString(), std::ios::binary) << "RCP";
+  home.Write(QStringLiteral("CVS.EXE"),
+             "#!/bin/sh\n"
+             "for a; do case \"$a\" in -O*) out=\"${a#-O}\";; esac; done\n"
+             "name=\"${1##*/}\"\n"
+             "cp -- \"$0.song\" \"$out${name%%.*}.MID\"\n");
+  QFile::setPermissions(home.dir.filePath(QStringLiteral("CVS.EXE")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  home.Write(QStringLiteral("CVS.EXE.song"), QByteArray::fromStdString(lyran::test::SimpleSong(69, 4, 480, 73)));
+  home.Write(QStringLiteral("LYRAN95.INI"), "SENDRST=0\r\nLST0DIR=" + midi.toUtf8() + "\r\n");
+  const SetupLayout setup;
+  const ConvertTargetLayout target;
+
+  auto bar = Start(home);
+  const QString window = WindowOf(*bar);
+  QVERIFY(!window.isEmpty());
+  const QPoint setUpButton = Geometry(window).topLeft() + QPoint(1 + 256 + 26, 1 + 40 + 9);
+  Run({"xdotool", "mousemove", QString::number(setUpButton.x()), QString::number(setUpButton.y()), "click", "3"});
+  const QString title = QStringLiteral("ＭＩＤＩファイルを選択してください");
+  QString files = WindowNamed(*bar, title);
+  QVERIFY2(!files.isEmpty(), "no file dialog after the right press");
+  Run({"xdotool", "type", "--delay", "20", "tune.mid"});
+  Run({"xdotool", "key", "Return"});
+  QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(wav).size() > 44 + 44100 * 4, 15000);
+  WaitForSilence(wav);   // single play ends with its song
+  const qint64 played = QFileInfo(wav).size();
+
+  Click(setUpButton);
+  const QString dialog = WindowNamed(*bar, QStringLiteral("ＬＹＲＡＮ９５の設定"));
+  QVERIFY(!dialog.isEmpty());
+  Click(Geometry(dialog).topLeft() + setup.Centre("SingleBitBtn"));
+  files = WindowNamed(*bar, title);
+  QVERIFY2(!files.isEmpty(), "no file dialog from the single play button");
+  Run({"xdotool", "type", "--delay", "20", "TUNE.RCP"});
+  Run({"xdotool", "key", "Return"});
+  const QString choice = WindowNamed(*bar, QStringLiteral("コンバート先ディレクトリの指定"));
+  QVERIFY2(!choice.isEmpty(), "no conversion dialog");
+  QCOMPARE(QFileInfo(wav).size(), played);
+  Click(Geometry(choice).topLeft() + target.Centre("List0BitBtn"));
+  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(midi + "TUNE.MID"), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(wav).size() > played + 44100 * 4, 10000);   // the converted song
+  EndWith(*bar, SIGTERM);
 }
 
 QTEST_MAIN(ProgramTest)

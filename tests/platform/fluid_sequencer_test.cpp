@@ -1,6 +1,6 @@
 // The embedded device with the real synth, TimGM6mb and the pulled sink: songs play to
-// their end with one notice, the transport halts at once, damaged files sound as far as
-// they hold and files with nothing to play fail cleanly.
+// their end with one notice, the transport halts within a few milliseconds, damaged files
+// sound as far as they hold and files with nothing to play fail cleanly.
 #include "platform/fluid_sequencer.h"
 
 #include <gtest/gtest.h>
@@ -65,10 +65,16 @@ TEST_F(SequencerTest, RealSongPlaysToItsLastEventWithOneNotice) {
   EXPECT_NEAR(Seconds(noticeFrame), lastEvent, 0.05);
   EXPECT_GE(Seconds(noticeFrame), lastEvent - 0.005);
 
-  // The ended song renders nothing more and posts nothing more, until Close.
+  // What rings of the ended song rings out, then the output closes by itself; nothing
+  // more is posted, until Close.
   float l[kBlock], r[kBlock];
-  EXPECT_FALSE(device.Pull(l, r, kBlock));
-  PullFor(2, false);
+  long ringing = 0;
+  while (device.Pull(l, r, kBlock) && ringing < 10 * device.SampleRate()) {
+    ringing += kBlock;
+    queue.RunAll();
+  }
+  EXPECT_FALSE(device.OutputOpen());
+  EXPECT_LT(Seconds(ringing), 4.0);
   EXPECT_EQ(notices, 1);
   EXPECT_EQ(device.Mode(), DeviceMode::Stopped);
   device.Close();
@@ -76,7 +82,7 @@ TEST_F(SequencerTest, RealSongPlaysToItsLastEventWithOneNotice) {
   EXPECT_EQ(notices, 1);
 }
 
-TEST_F(SequencerTest, PauseSilencesAtOnceAndPlayGoesOnFromTheSameTick) {
+TEST_F(SequencerTest, PauseFadesOutAndPlayGoesOnFromTheSameTick) {
   Start(dir.Write("pulse.mid", Pulse(8)));
   PullFor(1.0);
   device.Pause();
@@ -87,7 +93,7 @@ TEST_F(SequencerTest, PauseSilencesAtOnceAndPlayGoesOnFromTheSameTick) {
   EXPECT_EQ(noticeMode, DeviceMode::Paused);
 
   Audio paused = PullFor(0.5, false);
-  EXPECT_EQ(paused.PeakLeft(), 0.0);
+  EXPECT_EQ(paused.PeakLeft(OutputFade::kFrames), 0.0);
   float l[kBlock], r[kBlock];
   EXPECT_FALSE(device.Pull(l, r, kBlock)) << "nothing is rendered while paused";
 
@@ -113,7 +119,7 @@ TEST_F(SequencerTest, StopKeepsTheFileOpenAndCloseEndsIt) {
   EXPECT_EQ(device.FileName(), path);
   queue.RunAll();
   EXPECT_EQ(notices, 1);
-  EXPECT_EQ(PullFor(0.2, false).PeakLeft(), 0.0);
+  EXPECT_EQ(PullFor(0.2, false).PeakLeft(OutputFade::kFrames), 0.0);
 
   device.Close();
   EXPECT_EQ(device.Mode(), DeviceMode::NotOpen);

@@ -1,5 +1,5 @@
 // FluidSynth, the program's sequencer, accepts each reset signal file and plays its track
-// to the end in about a quarter of a second. (Its player then reports the end only after
+// to the end in a few tens of milliseconds. (Its player then reports the end only after
 // a further grace of two seconds for reverb tails.)
 #include <fluidsynth.h>
 #include <gtest/gtest.h>
@@ -37,8 +37,8 @@ TEST(ResetSignalPlaybackTest, FluidSynthPlaysEachFileToItsEnd) {
     }
     EXPECT_EQ(fluid_player_get_status(player), FLUID_PLAYER_DONE);
     const double ms = trackEnd * 1000.0 / 44100;
-    EXPECT_GE(ms, 200);
-    EXPECT_LE(ms, 320);
+    EXPECT_GE(ms, 20);
+    EXPECT_LE(ms, 55);
 
     delete_fluid_player(player);
     delete_fluid_synth(synth);

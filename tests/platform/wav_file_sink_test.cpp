@@ -71,6 +71,9 @@ TEST(WavFileSink, ASongGivesAValidWavOfItsLength) {
   while (notices == 0 && std::chrono::steady_clock::now() < deadline) queue.WaitAndRun(std::chrono::milliseconds(100));
   ASSERT_EQ(notices, 1);
   device.Close();
+  // The song's last notes ring out, then the writer stops.
+  while (device.OutputOpen() && std::chrono::steady_clock::now() < deadline) queue.WaitAndRun(std::chrono::milliseconds(100));
+  ASSERT_FALSE(device.OutputOpen());
 
   Wav wav = ReadWav(wavPath);
   EXPECT_EQ(wav.format, 1);
@@ -81,7 +84,7 @@ TEST(WavFileSink, ASongGivesAValidWavOfItsLength) {
   EXPECT_EQ(wav.riffSize, wav.dataSize + 36);
   const double seconds = double(wav.dataSize) / (4.0 * wav.rate);
   EXPECT_GE(seconds, length);
-  EXPECT_LE(seconds, length + 0.1);
+  EXPECT_LE(seconds, length + 2.0);
   int16_t peak = 0;
   for (int16_t s : wav.samples) peak = std::max<int16_t>(peak, int16_t(std::abs(s)));
   EXPECT_GT(peak, 300);

@@ -1,5 +1,6 @@
 // The reset signal files the build writes beside lyran95: each a valid one-track SMF
-// whose only message is its module's reset, then a short pause before the end of track.
+// whose only message is its module's reset, then the module's short wait (tens of
+// milliseconds) before the end of track.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -126,8 +127,8 @@ TEST(ResetSignalFilesTest, EachHoldsExactlyItsResetThenAPause) {
     const Event& last = smf.events.back();
     EXPECT_EQ(last.bytes, (Bytes{0xFF, 0x2F}));
     const double pauseMs = last.tick * (tempo / 1000.0) / smf.division;
-    EXPECT_GE(pauseMs, 200);
-    EXPECT_LE(pauseMs, 300);
+    EXPECT_GE(pauseMs, 20);
+    EXPECT_LE(pauseMs, 50);
   }
 }
 

@@ -1,6 +1,7 @@
-// Reads a PCM (16-bit) or float (32-bit) WAV file and measures it for tests: loud
-// segments by RMS over short windows, and which of a few frequencies is strongest in a
-// segment (Goertzel). Header-only.
+// Reads a PCM (16-bit) or float (32-bit) WAV file, or raw 16-bit stereo as recorded from a
+// sound server, and measures it for tests: loud segments by RMS over short windows, which
+// of a few frequencies is strongest in a stretch (Goertzel), and the runs of one pitch
+// that tone songs leave. Header-only.
 #pragma once
 
 #include <cmath>
@@ -25,6 +26,31 @@ struct Segment {
   double begin = 0;  // seconds
   double end = 0;
 };
+
+// A stretch of sound whose strongest frequency stays one of the candidates.
+struct PitchRun {
+  double frequency = 0;
+  Segment span;
+  double rms = 0;  // over the whole run
+};
+
+// Interleaved 16-bit little-endian stereo, as `parec --raw` records it.
+inline WavData ReadRawStereo(const std::string& path, int rate) {
+  WavData w;
+  std::ifstream in(path, std::ios::binary);
+  std::string b((std::istreambuf_iterator<char>(in)), {});
+  w.rate = rate;
+  w.channels = 2;
+  w.mono.resize(b.size() / 4);
+  for (std::size_t f = 0; f < w.mono.size(); ++f) {
+    int16_t l, r;
+    std::memcpy(&l, b.data() + 4 * f, 2);
+    std::memcpy(&r, b.data() + 4 * f + 2, 2);
+    w.mono[f] = (l / 32768.0f + r / 32768.0f) / 2;
+  }
+  w.valid = !w.mono.empty();
+  return w;
+}
 
 inline WavData ReadWav(const std::string& path) {
   WavData w;
@@ -116,6 +142,54 @@ inline double StrongestOf(const WavData& w, Segment s, std::initializer_list<dou
     if (p > bestPower) bestPower = p, best = f;
   }
   return best;
+}
+
+// Windows of 50 ms louder than `threshold` (RMS), each named by the strongest of `freqs`;
+// windows of one frequency form a run, across quiet stretches shorter than 0.15 s, and
+// runs shorter than `shortest` seconds (a change of song caught in one window) are left out.
+inline std::vector<PitchRun> PitchRuns(const WavData& w, std::initializer_list<double> freqs, double threshold,
+                                       double shortest = 0.2) {
+  struct Building {
+    PitchRun run;
+    double energy = 0;
+    int windows = 0;
+  };
+  std::vector<Building> runs;
+  const double window = 0.05;
+  for (double t = 0; (t + window) * w.rate <= double(w.frames()); t += window) {
+    const Segment s{t, t + window};
+    const std::size_t from = static_cast<std::size_t>(s.begin * w.rate), to = static_cast<std::size_t>(s.end * w.rate);
+    double energy = 0;
+    for (std::size_t i = from; i < to; ++i) energy += double(w.mono[i]) * w.mono[i];
+    energy /= double(to - from);
+    if (std::sqrt(energy) < threshold) continue;
+    const double f = StrongestOf(w, s, freqs);
+    if (runs.empty() || runs.back().run.frequency != f || s.begin - runs.back().run.span.end > 0.15) {
+      runs.push_back({{f, s, 0}, 0, 0});
+    }
+    runs.back().run.span.end = s.end;
+    runs.back().energy += energy;
+    ++runs.back().windows;
+  }
+  std::vector<Building> kept;
+  for (const Building& b : runs) {
+    if (b.run.span.end - b.run.span.begin < shortest) continue;
+    const bool joins = !kept.empty() && kept.back().run.frequency == b.run.frequency &&
+                       b.run.span.begin - kept.back().run.span.end < 0.15;
+    if (!joins) {
+      kept.push_back(b);
+      continue;
+    }
+    kept.back().run.span.end = b.run.span.end;
+    kept.back().energy += b.energy;
+    kept.back().windows += b.windows;
+  }
+  std::vector<PitchRun> out;
+  for (Building& b : kept) {
+    b.run.rms = std::sqrt(b.energy / b.windows);
+    out.push_back(b.run);
+  }
+  return out;
 }
 
 }  // namespace lyran::test

@@ -186,6 +186,25 @@ class SelDirDlgTest : public QObject {
     QCOMPARE(ToQt(st.DirectoryChoice), expected);
   }
 
+  // A directory longer than its panel shows its beginning and its end, the whole of it
+  // in the tooltip.
+  void convertTargetShowsTheEndOfALongDirectory() {
+    AppState st;
+    const std::string longDir = "/home/user/music/" + std::string(60, 'x') + "/list/zero/";
+    st.settings.LST0DIR = longDir;
+    st.settings.LST1DIR = "/music/one/";
+    TSelDirDlg chooser(st);
+    TSelCnvDlg dialog(st, chooser);
+    dialog.ShowListDirectories();
+    const QString shown = dialog.Dir0Panel->text();
+    QVERIFY2(shown.startsWith(QStringLiteral(" /home/user/")) && shown.endsWith(QStringLiteral("/list/zero/")),
+             qPrintable(shown));
+    QVERIFY(shown.contains(QChar(0x2026)));
+    QCOMPARE(dialog.Dir0Panel->toolTip(), ToQt(longDir));
+    QCOMPARE(dialog.Dir1Panel->text(), QStringLiteral(" /music/one/"));
+    QVERIFY(dialog.Dir1Panel->toolTip().isEmpty());
+  }
+
   void convertTargetHintsFollowSetting() {
     AppState st;
     TSelDirDlg chooser(st);

@@ -1,0 +1,169 @@
+// The end-to-end run through a real sound server, as desktop users hear it: a private
+// PulseAudio with a null sink, started here, the program playing into it through
+// LYRAN95_AUDIO_DRIVER=pulseaudio while the machine is kept busy, the sink's monitor
+// recorded with parec. The recording must show the same pitch runs, in order, at the
+// same levels as the same run into a WAV file beside it; the program's one stream stays
+// open across the songs and their reset signals and closes when the run ends. Skipped,
+// and reported so, when no server can be started here.
+#include <QDir>
+
+#include <atomic>
+#include <set>
+#include <thread>
+
+#include "app/tone_run.h"
+
+namespace {
+
+// Keeps a quarter of the cores busy at normal priority until destroyed, on top of whatever else
+// runs (ctest runs the other tests beside this one). With every core spinning, PulseAudio's
+// own client thread, which FluidSynth's driver writes through, now and then misses its
+// turn, for FluidSynth's command-line player as for this program.
+class Load {
+ public:
+  Load() {
+    for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency() / 4); ++i) {
+      threads_.emplace_back([this] {
+        volatile double x = 1;
+        while (!stop_) x = x * 1.0000001 + 1e-9;
+      });
+    }
+  }
+  ~Load() {
+    stop_ = true;
+    for (std::thread& t : threads_) t.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace
+
+class PulseEndToEndTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup();
+  void playsThroughARealSoundServer();
+
+ private:
+  QString Pactl(const QStringList& args);
+  std::set<QString> SinkInputs();
+
+  QTemporaryDir server_;
+  QProcessEnvironment env_;
+  QProcess pulse_;
+  QProcess parec_;
+};
+
+void PulseEndToEndTest::init() {
+  QVERIFY(server_.isValid());
+  env_ = QProcessEnvironment::systemEnvironment();
+  env_.insert("XDG_RUNTIME_DIR", server_.path());
+  env_.insert("HOME", server_.path());  // the server's cookie, and nothing in the user's home
+  env_.insert("PULSE_SERVER", "unix:" + server_.filePath("pulse/native"));
+  pulse_.setProcessEnvironment(env_);
+  pulse_.setStandardOutputFile(server_.filePath("pulseaudio.log"));
+  pulse_.setStandardErrorFile(server_.filePath("pulseaudio.log"));
+  pulse_.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1", "--load=module-null-sink sink_name=null",
+                              "--load=module-native-protocol-unix"});
+  if (!pulse_.waitForStarted(5000)) QSKIP("pulseaudio cannot be started on this machine");
+  QElapsedTimer clock;
+  clock.start();
+  while (!Pactl({"info"}).contains("Default Sink: null") && clock.elapsed() < 10000) {
+    if (pulse_.state() != QProcess::Running) break;
+    QTest::qWait(100);
+  }
+  if (!Pactl({"info"}).contains("Default Sink: null")) {
+    QFile log(server_.filePath("pulseaudio.log"));
+    log.open(QIODevice::ReadOnly);
+    QSKIP(qPrintable("the private PulseAudio server did not come up: " + QString::fromUtf8(log.readAll()).right(400)));
+  }
+}
+
+void PulseEndToEndTest::cleanup() {
+  for (QProcess* p : {&parec_, &pulse_}) {
+    if (p->state() == QProcess::NotRunning) continue;
+    p->terminate();
+    if (!p->waitForFinished(5000)) p->kill();
+    p->waitForFinished(2000);
+  }
+}
+
+QString PulseEndToEndTest::Pactl(const QStringList& args) {
+  QProcess pactl;
+  pactl.setProcessEnvironment(env_);
+  pactl.start("pactl", args);
+  if (!pactl.waitForFinished(5000)) {
+    pactl.kill();
+    pactl.waitForFinished();
+    return {};
+  }
+  return QString::fromUtf8(pactl.readAllStandardOutput());
+}
+
+// The playback streams the server has now, by index.
+std::set<QString> PulseEndToEndTest::SinkInputs() {
+  std::set<QString> indices;
+  for (const QString& line : Pactl({"list", "short", "sink-inputs"}).split('\n', Qt::SkipEmptyParts)) {
+    indices.insert(line.section('\t', 0, 0));
+  }
+  return indices;
+}
+
+void PulseEndToEndTest::playsThroughARealSoundServer() {
+  const QString raw = server_.filePath("monitor.raw");
+  parec_.setProcessEnvironment(env_);
+  parec_.setStandardOutputFile(raw);
+  parec_.start("parec", {"--raw", "--format=s16le", "--rate=44100", "--channels=2", "--device=null.monitor"});
+  QVERIFY(parec_.waitForStarted());
+
+  lyran::test::ToneRun heard, written;
+  QProcessEnvironment pulse = env_;
+  pulse.insert("LYRAN95_AUDIO_DRIVER", "pulseaudio");
+  QProcessEnvironment file;
+  file.insert("LYRAN95_AUDIO_DRIVER", "file");
+  file.insert("LYRAN95_AUDIO_FILE", written.Path("out.wav"));
+  std::set<QString> streams;
+  bool closed = false;
+  {
+    Load busy;
+    QVERIFY(heard.Start(pulse));
+    QVERIFY(written.Start(file));
+    // The auto start comes after 4 s; the run takes about 6 s more. Its stream appears,
+    // and is gone again once the run has ended.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 40000 && !closed) {
+      QTest::qWait(200);
+      const std::set<QString> now = SinkInputs();
+      streams.insert(now.begin(), now.end());
+      closed = !streams.empty() && now.empty();
+    }
+  }
+  QVERIFY2(closed, "the program's output did not close after the run");
+  QVERIFY2(streams.size() == 1, qPrintable(QString("%1 streams for one run").arg(streams.size())));
+  QVERIFY(heard.Running());
+  QVERIFY(heard.End());
+  QVERIFY(written.End());
+  parec_.terminate();
+  QVERIFY(parec_.waitForFinished(5000));
+
+  std::vector<lyran::test::PitchRun> fromServer, fromFile;
+  // The silence between songs is the benchmark's to measure: on a loaded machine a song
+  // change waits for the UI thread, which may come a period or two late.
+  const QString serverWrong =
+      lyran::test::CheckToneRuns(lyran::test::ReadRawStereo(raw.toStdString(), 44100), fromServer, 0.6);
+  QVERIFY2(serverWrong.isEmpty(), qPrintable("through the server: " + serverWrong));
+  const QString fileWrong = lyran::test::CheckToneRuns(lyran::test::ReadWav(written.Path("out.wav").toStdString()), fromFile);
+  QVERIFY2(fileWrong.isEmpty(), qPrintable("into the WAV file: " + fileWrong));
+  for (std::size_t i = 0; i < fromServer.size(); ++i) {
+    const double db = 20 * std::log10(fromServer[i].rms / fromFile[i].rms);
+    QVERIFY2(std::abs(db) < 1.0, qPrintable(QString("song %1 is %2 dB off the WAV file's level").arg(i + 1).arg(db)));
+  }
+}
+
+QTEST_MAIN(PulseEndToEndTest)
+#include "pulse_end_to_end_test.moc"
