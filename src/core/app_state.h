@@ -47,6 +47,8 @@ struct Settings {
   uint8_t FONTSIZ = 13;
   uint8_t AUTOCLS = 0;
   uint8_t CLSTIME = 30;
+
+  bool operator==(const Settings&) const = default;
 };
 
 enum PlayMode : uint8_t { LIST0 = 0, LIST1 = 1, LIST2 = 2, PROG = 3, ARTS = 4, EASY = 5 };
@@ -60,6 +62,8 @@ struct Positions {
   int16_t VIWHPOS = 0;
   int16_t VIWVPOS = 0;
   int16_t VIWSIZE = 0;
+
+  bool operator==(const Positions&) const = default;
 };
 inline constexpr int16_t kUnusablePosition = -999;
 

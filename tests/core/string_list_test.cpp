@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 
 #include "core/file_system.h"
+#include "support/temp_dir.h"
 
 namespace lyran {
 namespace {
@@ -97,9 +97,8 @@ TEST(StringList, SharedLinesStayAsTheyWereWhileTheListChanges) {
 }
 
 TEST(StringList, SavesCrLfLinesAndReadsThemBack) {
-  auto dir = std::filesystem::temp_directory_path() / "lyran_string_list_test";
-  std::filesystem::create_directories(dir);
-  std::string path = (dir / "list.txt").string();
+  test::TempDir dir;
+  std::string path = dir.file("list.txt");
   StringList list;
   list.Add("one");
   list.Add("\x95\x5c");  // a double-byte character whose second byte is '\'
@@ -108,8 +107,7 @@ TEST(StringList, SavesCrLfLinesAndReadsThemBack) {
   StringList back;
   back.LoadFromFile(path);
   EXPECT_EQ(back.Lines(), list.Lines());
-  EXPECT_THROW(back.LoadFromFile((dir / "missing").string()), std::runtime_error);
-  std::filesystem::remove_all(dir);
+  EXPECT_THROW(back.LoadFromFile(dir.file("missing")), std::runtime_error);
 }
 
 }  // namespace
