@@ -1,7 +1,8 @@
 // The start-up benchmark's baselines: the least a Qt Widgets program does to show one
 // window of the bar's size, Qt's own "hello world" (a label with a line of text in the
 // default font) or, with --empty, a window with nothing drawn in it. It says "shown"
-// once that window's first expose has been handled, and ends.
+// once that window's first expose has been handled, and ends; with --stay it stays (the
+// memory benchmark reads its resident size).
 #include <QApplication>
 #include <QLabel>
 #include <cstring>
@@ -32,12 +33,13 @@ class ExitWhenShown : public QObject {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const bool empty = argc > 1 && std::strcmp(argv[1], "--empty") == 0;
+  const bool stay = argc > 1 && std::strcmp(argv[1], "--stay") == 0;
   QLabel window(empty ? QString() : QStringLiteral("Hello, world"));
   window.setWindowTitle(QStringLiteral("baseline"));
   window.resize(321, 75);
   ExitWhenShown watcher;
   window.winId();
-  window.windowHandle()->installEventFilter(&watcher);
+  if (!stay) window.windowHandle()->installEventFilter(&watcher);
   window.show();
   return app.exec();
 }

@@ -1,16 +1,17 @@
 // Building the play queue of a 100 000-entry list file in NOR, NEW and RND, against the
-// baseline of reading the same file and sorting its lines once with the list order.
-// Prints each order's time as a ratio to the baseline measured in the same run.
-#include <benchmark/benchmark.h>
-
+// baseline of reading the same file and sorting its lines once with the list order,
+// each build timed beside a baseline run of its own. Prints min / median / max of the
+// times and of the ratios.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <random>
 #include <string>
 
 #include "../tests/support/fakes.h"
+#include "spread.h"
 #include "core/string_list.h"
 #include "player/song_selection.h"
 #include "player/std_random_source.h"
@@ -42,78 +43,79 @@ const std::string& ListDir() {
   return dir;
 }
 
-void Baseline_ReadAndSort(benchmark::State& state) {
-  const std::string file = ListDir() + "LYRAN.DT0";
-  for (auto _ : state) {
-    StringList lines;
-    lines.LoadFromFile(file);
-    lines.SetSorted(true);
-    benchmark::DoNotOptimize(lines.Lines().data());
-  }
+double Milliseconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
 }
 
-void BuildQueue(benchmark::State& state, OrderMode order) {
+// The baseline: reading the list file and sorting its lines once, in the list order.
+double ReadAndSort(const std::string& file) {
+  const auto start = std::chrono::steady_clock::now();
+  StringList lines;
+  lines.LoadFromFile(file);
+  lines.SetSorted(true);
+  const double ms = Milliseconds(start);
+  if (lines.Count() != kEntries) std::abort();
+  return ms;
+}
+
+// One build of the queue as Play makes it, from lists emptied as Play empties them.
+struct Builder {
   test::FakeWorld w;
   StdRandomSource random;
   PlayerContext ctx{w.st, w.device, w.volume, w.main, w.view, w.messages, random, w.clock,
                     w.directories, w.artists, w.artistLists, w.openTimer, w.introTimer};
-  w.st.List0FileDir = ListDir();
-  w.st.settings.RNDMODE = order;
-  uint32_t seed = 1;
-  for (auto _ : state) {
-    w.st.MainListBox.Clear();   // what Play does before building
+  double Build(OrderMode order, uint32_t seed) {
+    w.st.List0FileDir = ListDir();
+    w.st.settings.RNDMODE = order;
+    const auto start = std::chrono::steady_clock::now();
+    w.st.MainListBox.Clear();
     w.st.SubListBox.Clear();
-    random.Reseed(seed++);
+    random.Reseed(seed);
     BuildListQueue(ctx, 0);
-    benchmark::DoNotOptimize(w.st.MainListBox.Lines().data());
+    const double ms = Milliseconds(start);
+    if (w.st.MainListBox.Empty()) std::abort();
+    // The baseline beside it starts from the same memory as the build did.
+    w.st.MainListBox.Clear();
+    w.st.SubListBox.Clear();
+    w.view.lines.clear();
+    w.view.lines.shrink_to_fit();
+    return ms;
   }
-}
-
-BENCHMARK(Baseline_ReadAndSort)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BuildQueue, NOR, NOR)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BuildQueue, NEW, NEW)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BuildQueue, RND, RND)->Unit(benchmark::kMillisecond);
-
-// The console report, keeping each benchmark's mean time per iteration over its
-// repetitions for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean") {
-        totals_[run.run_name.str()] = {run.GetAdjustedRealTime(), 1};
-        means_ = true;
-      } else if (run.run_type == Run::RT_Iteration && !means_) {
-        auto& [sum, count] = totals_[run.run_name.str()];
-        sum += run.GetAdjustedRealTime();
-        ++count;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Mean(const std::string& name) const {
-    auto it = totals_.find(name);
-    return it == totals_.end() ? 0 : it->second.first / it->second.second;
-  }
-
- private:
-  std::map<std::string, std::pair<double, int>> totals_;
-  bool means_ = false;
 };
 
 }  // namespace
 }  // namespace lyran
 
+// Usage: queue_bench [repetitions]   (default 15)
+// Each repetition times the baseline and each order's build in turn, the baseline first
+// as often as last, so that every ratio compares runs made side by side.
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  lyran::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double base = reporter.Mean("Baseline_ReadAndSort");
-  for (const char* order : {"NOR", "NEW", "RND"}) {
-    const double time = reporter.Mean(std::string("BuildQueue/") + order);
-    if (base > 0 && time > 0)
-      std::printf("%s queue / read-and-sort baseline: %.2f (target <= 2.00)\n", order, time / base);
+  using namespace lyran;
+  const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+  const std::string file = ListDir() + "LYRAN.DT0";
+  const OrderMode orders[] = {NOR, NEW, RND};
+  const char* names[] = {"NOR", "NEW", "RND"};
+  Builder builder;
+  for (int i = 0; i < 2; ++i) {   // warm the file cache and the allocator
+    ReadAndSort(file);
+    for (OrderMode order : orders) builder.Build(order, 1);
   }
-  benchmark::Shutdown();
+  std::vector<double> base[3], built[3];
+  for (int rep = 0; rep < repetitions; ++rep) {
+    for (int k = 0; k < 3; ++k) {
+      const bool baseFirst = (rep + k) % 2 == 0;
+      if (baseFirst) base[k].push_back(ReadAndSort(file));
+      built[k].push_back(builder.Build(orders[k], static_cast<uint32_t>(rep + 2)));
+      if (!baseFirst) base[k].push_back(ReadAndSort(file));
+    }
+  }
+  std::printf("play queue of a %d-song list file, %d repetitions, each beside its own baseline\n", kEntries,
+              repetitions);
+  for (int k = 0; k < 3; ++k) {
+    std::printf("%s\n", names[k]);
+    bench::PrintSpread("read-and-sort baseline", base[k], "ms");
+    bench::PrintSpread("queue build", built[k], "ms");
+    bench::PrintSpread("ratio to the baseline (target <= 2.00)", bench::Ratios(built[k], base[k]), "");
+  }
   return 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build, the program and the tests need and is not there yet,
-# then configures and builds into build/ (or build-asan/ with --sanitize).
+# then configures and builds into build/ (or build-asan/ with --sanitize, or the fuzz
+# targets alone with clang into build-fuzz/ with --fuzz).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,6 +11,7 @@ packages=(
   libfluidsynth-dev fluidsynth fluid-soundfont-gm timgm6mb-soundfont
   fonts-ipafont-gothic fonts-ipafont-mincho
   libgtest-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils
   pulseaudio pulseaudio-utils
   dbus playerctl desktop-file-utils
@@ -31,9 +33,15 @@ fi
 
 build=build
 flags=()
-if [ "${1:-}" = "--sanitize" ]; then
-  build=build-asan
-  flags=(-DLYRAN95_SANITIZE=ON -DLYRAN95_BENCH=OFF)
-fi
+case "${1:-}" in
+  --sanitize)
+    build=build-asan
+    flags=(-DLYRAN95_SANITIZE=ON -DLYRAN95_BENCH=OFF)
+    ;;
+  --fuzz)
+    build=build-fuzz
+    flags=(-DLYRAN95_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++)
+    ;;
+esac
 cmake -S . -B "$build" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$build" -j "$(nproc)"

@@ -1,6 +1,6 @@
 // The program's devices, made in one place: the embedded FluidSynth sequencer and the
-// volume on its output. UI thread, at start; nothing slow happens here (the SoundFont
-// loads on its own thread).
+// volume on its output. UI thread, once the bar has been painted (pending_devices.h);
+// nothing slow happens here (the SoundFont loads on its own thread).
 #pragma once
 
 #include <memory>

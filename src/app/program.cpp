@@ -15,6 +15,7 @@
 #include "desktop/mpris_service.h"
 #include "desktop/song_request.h"
 #include "platform/fluid_sequencer.h"
+#include "platform/freed_memory.h"
 #include "platform/single_instance.h"
 #include "platform/spawn_runner.h"
 #include "platform/start_environment.h"
@@ -78,7 +79,8 @@ int Program::Run() {
   app_.setQuitOnLastWindowClosed(false);
   signals_ = std::make_unique<TerminationSignals>();
   const std::string programDir = ProgramDirectory();
-  devices_ = MakeDevices(programDir);
+  // The synth, its SoundFont and its output are made after the bar's first paint.
+  devices_ = std::make_unique<PendingDevices>(programDir);
   // OpenTimer is created enabled with interval 0, IntroTimer disabled.
   openTimer_ = std::make_unique<QtTimer>();
   introTimer_ = std::make_unique<QtTimer>();
@@ -86,30 +88,31 @@ int Program::Run() {
   CreateWindows(programDir);
   Wire();
   WireDesktop(song);
+  devices_->MakeAfterFirstPaint(*mainForm_);
   ExitWhenShownIfAsked();
   mainForm_->show();
   app_.exec();
   // Silence first: no note may ring on while the windows go.
-  devices_.sequencer->Close();
+  devices_->Sequencer().Close();
   return 0;
 }
 
 // The windows in their creation order; the main window first, because the others read
 // the settings that its creation loads.
 void Program::CreateWindows(const std::string& programDir) {
-  mainForm_ = std::make_unique<TMainForm>(st_, devices_.sequencer.get());
+  mainForm_ = std::make_unique<TMainForm>(st_, &devices_->Sequencer());
   messages_.SetParent(mainForm_.get());
   mainForm_->SetCreationSteps(
       [this] {
-        if (st_.settings.AUTOVOL == 1 && !FindVolumeDevice(st_, *devices_.volume, *mainForm_)) {
+        if (st_.settings.AUTOVOL == 1 && !FindVolumeDevice(st_, devices_->Volume(), *mainForm_)) {
           mainForm_->ShowDisplayText(Sjis(".. 音量制御できない"), 1);
         }
       },
       [this] { ArmAutoStart(st_.settings, *openTimer_, *mainForm_); });
   mainForm_->FormCreate(programDir, CommandLineParameters());
 
-  viewDlg_ = std::make_unique<TViewDlg>(st_, *devices_.sequencer, launcher_);
-  ctx_ = std::make_unique<PlayerContext>(PlayerContext{st_, *devices_.sequencer, *devices_.volume, *mainForm_,
+  viewDlg_ = std::make_unique<TViewDlg>(st_, devices_->Sequencer(), launcher_);
+  ctx_ = std::make_unique<PlayerContext>(PlayerContext{st_, devices_->Sequencer(), devices_->Volume(), *mainForm_,
                                                        *viewDlg_, messages_, random_, clock_, directories_,
                                                        artists_, artistLists_, *openTimer_, *introTimer_});
   artsDlg_ = std::make_unique<TArtsDlg>(*ctx_, mainForm_.get());
@@ -121,8 +124,8 @@ void Program::CreateWindows(const std::string& programDir) {
   selCnvDlg_ = std::make_unique<TSelCnvDlg>(st_, *selDirDlg_, mainForm_.get());
   remoteDlg_ = std::make_unique<TRemoteDlg>(st_, *volume_);
   badDlg_ = std::make_unique<TBadDlg>(st_);
-  setUpDlg_ = std::make_unique<TSetUpDlg>(st_, *devices_.volume, *mainForm_, *selDirDlg_, openDialog_);
-  setUpDlg_->AddSoundSourcePage(*devices_.sequencer);
+  setUpDlg_ = std::make_unique<TSetUpDlg>(st_, devices_->Volume(), *mainForm_, *selDirDlg_, openDialog_);
+  setUpDlg_->AddSoundSourcePage(devices_->Sound());
   setUpDlg_->FormCreate();
 
   starter_ = std::make_unique<SongStarter>(*ctx_, *volume_, ShippedFilesDirectory());
@@ -140,7 +143,7 @@ void Program::Wire() {
   QObject::connect(instance_.get(), &SingleInstance::activationRequested, mainForm_.get(),
                    [this] { RaiseMainWindow(); });
   TMainForm* main = mainForm_.get();
-  devices_.sequencer->SetNoticeHandler([this, main] {
+  devices_->Sequencer().SetNoticeHandler([this, main] {
     Guarded(main, [&] { transport_->MediaPlayer1Notify(); });
     if (mpris_) mpris_->ScheduleRefresh();
   });
@@ -237,6 +240,8 @@ void Program::WireMainWindow() {
     ConnectGuarded(button, &QAbstractButton::clicked, main,
                    [this, handler = handler] { (transport_.get()->*handler)(); });
   }
+  // A fresh queue of a large list leaves the building's memory freed: back to the system.
+  QObject::connect(main->PlayBitBtn, &QAbstractButton::clicked, main, [] { ReturnFreedMemory(); });
   ConnectGuarded(main, &TMainForm::playListWindowRequested, main, [this] { transport_->ShowPlayListWindow(); });
 }
 
@@ -295,12 +300,13 @@ void Program::WireDesktop(const QString& commandLineSong) {
   MprisControls controls{main->PlayBitBtn, main->PauseBitBtn, main->StopBitBtn,
                          main->BackBitBtn, main->NextBitBtn,  main->PowBitBtn,
                          volDlg_->VolDownSpeedButton, volDlg_->VolUpSpeedButton};
-  FluidSequencer* sequencer = devices_.sequencer.get();
-  auto songSeconds = [sequencer]() -> std::optional<double> {
-    if (sequencer->Mode() == DeviceMode::NotOpen) return std::nullopt;
+  PendingDevices* devices = devices_.get();
+  auto songSeconds = [devices]() -> std::optional<double> {
+    const FluidSequencer* sequencer = devices->Made();
+    if (!sequencer || sequencer->Mode() == DeviceMode::NotOpen) return std::nullopt;
     return sequencer->OpenFile().lastEventSeconds;
   };
-  mpris_ = std::make_unique<MprisService>(st_, *sequencer, *main, controls, songSeconds);
+  mpris_ = std::make_unique<MprisService>(st_, devices_->Sequencer(), *main, controls, songSeconds);
   ConnectGuarded(mpris_.get(), &MprisService::raiseRequested, main, [this] { RaiseMainWindow(); });
   auto playSong = [this](const QString& path) { PlaySong(path); };
   ConnectGuarded(mpris_.get(), &MprisService::playRequested, main, playSong);

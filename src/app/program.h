@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <memory>
 
-#include "app/devices.h"
+#include "app/pending_devices.h"
 #include "core/app_state.h"
 #include "platform/process_launcher.h"
 #include "platform/system_file_probe.h"
@@ -79,7 +79,7 @@ class Program {
   AppState st_;
   std::unique_ptr<SingleInstance> instance_;
   std::unique_ptr<TerminationSignals> signals_;
-  Devices devices_;
+  std::unique_ptr<PendingDevices> devices_;
   ProcessLauncher launcher_;
   SystemClock clock_;
   StdRandomSource random_;

@@ -51,6 +51,8 @@ struct Settings {
   // README) and reverb and chorus on (1) or off (0).
   std::string SNDFONT;
   uint8_t EFFECTS = 1;
+
+  bool operator==(const Settings&) const = default;
 };
 
 enum PlayMode : uint8_t { LIST0 = 0, LIST1 = 1, LIST2 = 2, PROG = 3, ARTS = 4, EASY = 5 };
@@ -64,6 +66,8 @@ struct Positions {
   int16_t VIWHPOS = 0;
   int16_t VIWVPOS = 0;
   int16_t VIWSIZE = 0;
+
+  bool operator==(const Positions&) const = default;
 };
 inline constexpr int16_t kUnusablePosition = -999;
 

@@ -82,7 +82,7 @@ std::size_t FindLastSeparator(std::string_view text, char separator) {
   std::size_t found = std::string_view::npos;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == separator) found = i;
-    else if (IsLeadByte(static_cast<unsigned char>(text[i]))) ++i;
+    if (IsLeadByte(static_cast<unsigned char>(text[i]))) ++i;
   }
   return found;
 }
@@ -94,7 +94,12 @@ std::string Cp932ToUtf8(std::string_view cp932) {
 
 std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
   if (IsAscii(utf8)) return std::string(utf8);
-  return Convert("CP932", "UTF-8", utf8, false, "", 1);
+  std::optional<std::string> cp932 = Convert("CP932", "UTF-8", utf8, false, "", 1);
+  // Some characters share a CP932 code with another one (WAVE DASH and FULLWIDTH TILDE
+  // are both 0x8160, YEN SIGN becomes "\\"): that code names the other character, so a
+  // file named with the first could never be opened by its CP932 name.
+  if (cp932 && Cp932ToUtf8(*cp932) != utf8) return std::nullopt;
+  return cp932;
 }
 
 std::string Sjis(std::string_view utf8Literal) {

@@ -28,7 +28,8 @@ std::size_t FindLastSeparator(std::string_view text, char separator);
 
 // CP932 to UTF-8 for display: never fails; an invalid or cut byte becomes U+FFFD.
 std::string Cp932ToUtf8(std::string_view cp932);
-// UTF-8 to CP932; nullopt when a character has no CP932 form.
+// UTF-8 to CP932; nullopt when a character has no CP932 form of its own (none at all, or
+// one that reads back as another character).
 std::optional<std::string> Utf8ToCp932(std::string_view utf8);
 // UTF-8 literal of the source code to CP932; a character without CP932 form becomes "?".
 std::string Sjis(std::string_view utf8Literal);

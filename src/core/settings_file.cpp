@@ -107,6 +107,16 @@ void Assign(Settings& s, const Key& key, std::string_view value) {
   }
 }
 
+// The key a line begins with, in the writer's form "KEY=value": such a line names that
+// key alone, so that a text value holding another key's name ("EDTPATH=run PLAYMOD=")
+// reads back as it was saved. Other lines belong to every key they hold.
+const Key* OwnKey(std::string_view line) {
+  if (line.size() < kValueStart || line[kValueStart - 1] != '=') return nullptr;
+  for (const Key& key : kKeys)
+    if (line.substr(0, kValueStart - 1) == key.name) return &key;
+  return nullptr;
+}
+
 std::string OrderHint(uint8_t order) {
   static const char* const kHints[] = {" NOR", " NEW", " RND"};
   return kHints[order < 3 ? order : 0];
@@ -166,8 +176,9 @@ std::optional<std::string> ReadSettingsFile(AppState& st) {
   }
   for (const std::string& line : lines.Lines()) {
     std::string_view value = line.size() > kValueStart ? std::string_view(line).substr(kValueStart) : "";
+    const Key* own = OwnKey(line);
     for (const Key& key : kKeys) {
-      if (line.find(std::string(key.name) + "=") == std::string::npos) continue;
+      if (own ? &key != own : line.find(std::string(key.name) + "=") == std::string::npos) continue;
       Assign(st.settings, key, value);
       if (std::string_view(key.name) == "RNDMODE") hint = OrderHint(st.settings.RNDMODE);
     }

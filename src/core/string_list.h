@@ -4,6 +4,7 @@
 // Not thread-safe: the UI thread owns every list.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,10 +20,16 @@ class StringList {
   // Turning sorting on sorts the lines at once; turning it off keeps their order.
   void SetSorted(bool sorted);
 
-  int Count() const { return static_cast<int>(lines_.size()); }
-  bool Empty() const { return lines_.empty(); }
-  const std::string& operator[](int index) const { return lines_.at(static_cast<std::size_t>(index)); }
-  const std::vector<std::string>& Lines() const { return lines_; }
+  int Count() const { return static_cast<int>(Lines().size()); }
+  bool Empty() const { return Lines().empty(); }
+  const std::string& operator[](int index) const { return Lines().at(static_cast<std::size_t>(index)); }
+  const std::vector<std::string>& Lines() const;
+  // The lines as they are now, for a reader that keeps them (a window showing them):
+  // they stay as they are whatever this list does later; null when the list is empty.
+  // Until either changes, the list and its copies hold each line once.
+  std::shared_ptr<const std::vector<std::string>> Share() const { return lines_; }
+  // Hands the lines over and leaves the list empty.
+  std::vector<std::string> TakeLines();
 
   // Adds a line (cut to 255 bytes): at its sorted place (after equal lines) when sorted,
   // else at the end. Returns its position.
@@ -35,7 +42,7 @@ class StringList {
   // Replaces the line at a position in place; it stays there even in a sorted list.
   void Put(int index, std::string_view line);
   void Delete(int index);
-  void Clear() { lines_.clear(); }
+  void Clear() { lines_.reset(); }
   // Replaces the content by another list's lines (this list's sorting is kept and applied).
   void Assign(const StringList& other);
   void Assign(std::vector<std::string> lines);
@@ -52,7 +59,10 @@ class StringList {
 
  private:
   void SortLines();
-  std::vector<std::string> lines_;
+  std::vector<std::string>& Own();
+  // Shared with copies of the list and with the readers of Share(); written only
+  // through Own(), which first gives the list lines of its own when they are shared.
+  std::shared_ptr<std::vector<std::string>> lines_;
   bool sorted_ = false;
 };
 

@@ -89,7 +89,7 @@ FluidSequencer::FluidSequencer(const DeviceConfig& config, Poster post) : post_(
         });
       },
       [this](const std::string& path, const std::string& error, const SoundFontFacts& facts) {
-        SoundFontLoaded(path, error, facts);
+        SwitchLoaded(path, error, facts);
       });
   MakeSink(config);
 }
@@ -144,6 +144,8 @@ void FluidSequencer::MakeSink(const DeviceConfig& config) {
     }
   }
 }
+
+bool FluidSequencer::SoundFontLoaded() const { return !soundFont_ || soundFont_->Done(); }
 
 void FluidSequencer::Open() {
   Close();
@@ -298,7 +300,7 @@ void FluidSequencer::SwitchSoundFont(const std::string& cp932Path) {
   switch_->Load(path);
 }
 
-void FluidSequencer::SoundFontLoaded(const std::string& path, const std::string& error,
+void FluidSequencer::SwitchLoaded(const std::string& path, const std::string& error,
                                      const SoundFontFacts& facts) {
   SoundFontOutcome outcome;
   outcome.path = Utf8ToCp932(path).value_or("");

@@ -58,6 +58,8 @@ class FluidSequencer final : public SequencerDevice, public SoundSource, private
   // The output volume, which acts on every sink alike.
   OutputGain& Gain() { return gain_; }
   bool SynthExists() const { return synth_ != nullptr; }
+  // True once the SoundFont's load has ended (well or not): Open then does not wait.
+  bool SoundFontLoaded() const;
   int SampleRate() const { return sampleRate_; }
   // The audio output (driver, WAV writer, pulled sink) is open.
   bool OutputOpen() const;
@@ -99,7 +101,7 @@ class FluidSequencer final : public SequencerDevice, public SoundSource, private
   void CloseOutput();
   void DrainOutput();
   void TakeSoundFont();
-  void SoundFontLoaded(const std::string& path, const std::string& error, const SoundFontFacts& facts);
+  void SwitchLoaded(const std::string& path, const std::string& error, const SoundFontFacts& facts);
 
   Poster post_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // read and cleared on the UI thread

@@ -2,16 +2,19 @@
 
 #include "platform/sound_font_file.h"
 
+#include "platform/freed_memory.h"
+
 namespace lyran {
 namespace {
 
 const char kHowToFix[] =
     "\n設定ダイアログの「音源」ページで General MIDI の SoundFont を選ぶか、環境変数 LYRAN95_SOUNDFONT "
     "に SoundFont (.sf2) ファイルを指定してください。";
+constexpr int kChannels = 16;
 
 }  // namespace
 
-SoundFontLoad::SoundFontLoad(fluid_synth_t* synth, std::string path) : path_(std::move(path)) {
+SoundFontLoad::SoundFontLoad(fluid_synth_t* synth, std::string path) : synth_(synth), path_(std::move(path)) {
   thread_ = std::thread([this, synth] { Load(synth); });
 }
 
@@ -21,6 +24,12 @@ SoundFontLoad::~SoundFontLoad() {
 
 const std::string& SoundFontLoad::Wait() {
   if (thread_.joinable()) thread_.join();
+  // Every channel on the instrument a new synth gives it (program 0; on the drum
+  // channel the standard kit), as a load that selects them leaves them.
+  if (instrumentsToSelect_) {
+    for (int channel = 0; channel < kChannels; ++channel) fluid_synth_program_change(synth_, channel, 0);
+    instrumentsToSelect_ = false;
+  }
   return error_;
 }
 
@@ -29,11 +38,16 @@ void SoundFontLoad::Load(fluid_synth_t* synth) {
     error_ = std::string("/usr/share/sounds/sf2/ に General MIDI の SoundFont が見つかりません。") + kHowToFix;
   } else if (std::string problem = SoundFontFileProblem(path_); !problem.empty()) {
     error_ = problem + kHowToFix;
-  } else if (const int id = fluid_synth_sfload(synth, path_.c_str(), 1); id == FLUID_FAILED) {
+  } else if (const int id = fluid_synth_sfload(synth, path_.c_str(), 0); id == FLUID_FAILED) {
     error_ = "SoundFont「" + path_ + "」を読み込めません（壊れているか SoundFont ではありません）。" + kHowToFix;
   } else {
     facts_ = FactsOf(fluid_synth_get_sfont_by_id(synth, id), path_);
+    // Selecting the default instruments would load their samples (a large piano and a
+    // drum kit with FluidR3), which nothing needs until a song plays.
+    instrumentsToSelect_ = true;
   }
+  ReturnFreedMemory();
+  done_ = true;
 }
 
 }  // namespace lyran

@@ -1,10 +1,13 @@
 // Loads the synth's SoundFont on a thread of its own as the program starts, so that
 // start-up never waits for it; the first Open waits only if the load is still running.
-// Constructed and waited for on the UI thread.
+// Samples load when a song's instruments ask for them: the load selects no instrument,
+// so it reads none (not even the default piano and drums), and the first wait gives
+// every channel its default instrument. Constructed and waited for on the UI thread; Done on any thread.
 #pragma once
 
 #include <fluidsynth.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -25,13 +28,18 @@ class SoundFontLoad {
   const std::string& Wait();
   // After Wait: the loaded SoundFont's facts (an empty path when it failed).
   const SoundFontFacts& Facts() const { return facts_; }
+  // True once the load has ended, well or not: Wait then returns at once.
+  bool Done() const { return done_; }
 
  private:
   void Load(fluid_synth_t* synth);
 
+  fluid_synth_t* synth_;
   std::string path_;
   std::string error_;
   SoundFontFacts facts_;
+  bool instrumentsToSelect_ = false;   // written by the thread before done_
+  std::atomic<bool> done_{false};
   std::thread thread_;
 };
 

@@ -3,7 +3,7 @@
 #include "core/file_system.h"
 #include "core/scope_exit.h"
 #include "playlist/list_entry.h"
-#include "player/song_selection.h"
+#include "player/queue_display.h"
 
 namespace lyran {
 namespace {
@@ -47,8 +47,10 @@ void DrawQueueAtRandom(PlayerContext& ctx) {
 }
 
 void ShowQueueInPlayList(PlayerContext& ctx) {
-  ctx.view.ClearLines();
-  for (const std::string& line : ctx.st.MainListBox.Lines()) ctx.view.AddLine(ListDisplayLine(line));
+  // A queued line whose rank field is missing has no line to show: that ends Play
+  // here, before the window shows the run.
+  for (const std::string& line : ctx.st.MainListBox.Lines()) ListDisplayLine(line);
+  ctx.view.ShowQueueLines(ctx.st.MainListBox, QueueLineForm::ListEntry);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "core/message_port.h"
+#include "core/string_list.h"
+#include "player/queue_display.h"
 
 namespace lyran {
 
@@ -57,7 +59,11 @@ class PlayListView {
  public:
   virtual ~PlayListView() = default;
   virtual void ClearLines() = 0;
-  virtual void AddLine(const std::string& cp932Line) = 0;
+  // The window's lines become the queue's lines as they are now, one row per line in
+  // queue order, each shown in `form` (queue_display.h); later changes of the queue do
+  // not reach the window before the next call. The window shares the lines: it keeps
+  // no copy of its own.
+  virtual void ShowQueueLines(const StringList& queue, QueueLineForm form) = 0;
   virtual void SetCaption(const std::string& cp932Caption) = 0;
   virtual void SetPositionText(const std::string& text) = 0;   // SelMidiPanel
   virtual void SelectRow(int row) = 0;

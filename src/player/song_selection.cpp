@@ -17,59 +17,46 @@ namespace lyran {
 namespace {
 
 // A building-list line with what the orders need of it, as views into the building
-// list's lines (or into the copies made by the draw), which outlive the build.
+// list's lines (or into the copies made by the draw), which outlive the build; `source`
+// is that line itself, handed over to the queue once the order is known.
 struct Candidate {
+  std::string* source = nullptr;
   std::string_view line;
   ListLineFields fields;
   int rank = 0;
   bool marked = false;
 };
 
-// A line of the queue to be: the line (a view of a candidate's) and what its display
-// line shows.
+// A line of the queue to be: the candidate's line, with or without its NewMark.
 struct QueueLine {
+  std::string* source = nullptr;
   std::string_view line;
-  std::string_view title;
-  std::string_view autoVolume;
-  int rank = 0;
+  bool withoutMark = false;
 };
 
 bool Queueable(int rank) { return rank >= 0 && rank <= 2; }
 
-std::string DisplayLine(int rank, std::string_view autoVolume, std::string_view title) {
-  static constexpr std::string_view kLetters = "LMSR";
-  char letter = rank >= 0 && rank < 4 ? kLetters[static_cast<std::size_t>(rank)] : '?';
-  std::string text(1, letter);
-  text += ' ';
-  text += autoVolume;
-  text += ' ';
-  text += title;
-  if (text.size() > kShortStringMax) text.resize(kShortStringMax);
-  return text;
-}
-
-QueueLine AsIs(const Candidate& c) { return {c.line, c.fields.Title, c.fields.AutoVolume, c.rank}; }
+QueueLine AsIs(const Candidate& c) { return {c.source, c.line, false}; }
 
 // The three bytes of a mark never hold a TAB, so they are the title's first three.
-QueueLine WithoutMark(const Candidate& c) {
-  return {c.line.substr(3), c.fields.Title.substr(3), c.fields.AutoVolume, c.rank};
-}
+QueueLine WithoutMark(const Candidate& c) { return {c.source, c.line.substr(3), true}; }
 
 // A line without TAB (count 0) names no song and is no candidate.
-Candidate MakeCandidate(std::string_view line, const ListLineFields& fields) {
+Candidate MakeCandidate(std::string& line, const ListLineFields& fields) {
   Candidate c;
+  c.source = &line;
   c.line = line;
   c.fields = fields;
   c.rank = PreferenceRankValue(fields.count >= 4 ? fields.PreferenceRank : std::string_view());
   c.marked = HasNewMark(line);
   return c;
 }
-Candidate MakeCandidate(std::string_view line) { return MakeCandidate(line, SplitListLine(line)); }
+Candidate MakeCandidate(std::string& line) { return MakeCandidate(line, SplitListLine(line)); }
 
-std::vector<Candidate> ReadCandidates(const StringList& building) {
+std::vector<Candidate> ReadCandidates(std::vector<std::string>& building) {
   std::vector<Candidate> candidates;
-  candidates.reserve(static_cast<std::size_t>(building.Count()));
-  for (const std::string& line : building.Lines()) {
+  candidates.reserve(building.size());
+  for (std::string& line : building) {
     ListLineFields fields = SplitListLine(line);
     if (fields.count > 0) candidates.push_back(MakeCandidate(line, fields));
   }
@@ -147,19 +134,21 @@ void LoadBuildingList(AppState& st, int list) {
   StringList first;
   first.LoadFromFile(st.List0File());
   st.SubListBox.LoadFromFile(st.List1File());
-  for (const std::string& line : first.Lines()) st.SubListBox.Add(line);
+  st.SubListBox.AddLines(first.TakeLines());
 }
 
+// Every queue line is a candidate of its own (an L song's second place is its copy), so
+// each building line moves into the queue once, and no line is held twice.
 void ShowQueue(PlayerContext& ctx, const std::vector<QueueLine>& queue) {
   std::vector<std::string> lines;
   lines.reserve(queue.size());
-  ctx.view.ClearLines();
   for (const QueueLine& q : queue) {
-    ctx.view.AddLine(DisplayLine(q.rank, q.autoVolume, q.title));
-    lines.emplace_back(q.line);
+    lines.push_back(std::move(*q.source));
+    if (q.withoutMark) lines.back().erase(0, 3);
   }
   ctx.st.MainListBox.SetSorted(false);
   ctx.st.MainListBox.Assign(std::move(lines));
+  ctx.view.ShowQueueLines(ctx.st.MainListBox, QueueLineForm::ListEntry);
 }
 
 // A directory text ending in exactly one "/" ("/" stays "/").
@@ -198,24 +187,15 @@ void ReportSkippedFiles(PlayerContext& ctx, const std::vector<std::string>& utf8
   if (!text.empty()) ctx.messages.ShowMessage(text);
 }
 
-std::vector<std::string> DrawUniformly(const std::vector<std::string>& lines, RandomSource& random) {
+std::vector<std::string> DrawUniformly(std::vector<std::string> lines, RandomSource& random) {
   std::vector<std::string> drawn;
   drawn.reserve(lines.size());
   PositionTree positions(static_cast<int>(lines.size()), static_cast<int>(lines.size()));
   while (positions.Count() > 0)
-    drawn.push_back(lines[static_cast<std::size_t>(positions.Take(random.Below(positions.Count())))]);
+    drawn.push_back(std::move(lines[static_cast<std::size_t>(positions.Take(random.Below(positions.Count())))]));
   return drawn;
 }
 
-void ShowNumberedPaths(PlayerContext& ctx) {
-  ctx.view.ClearLines();
-  const auto& queue = ctx.st.MainListBox.Lines();
-  for (std::size_t i = 0; i < queue.size(); ++i) {
-    char number[16];
-    std::snprintf(number, sizeof number, "%3.3d", static_cast<int>(i + 1));
-    ctx.view.AddLine(ShortString(std::string(number) + " " + queue[i]));
-  }
-}
 
 }  // namespace
 
@@ -223,7 +203,9 @@ void BuildListQueue(PlayerContext& ctx, int list) {
   if (list < 0 || list > 2) throw std::out_of_range("BuildListQueue: そのようなリストはありません");
   AppState& st = ctx.st;
   LoadBuildingList(st, list);
-  std::vector<Candidate> candidates = ReadCandidates(st.SubListBox);
+  // The building list's lines move into the queue: it ends empty, its lines held once.
+  std::vector<std::string> building = st.SubListBox.TakeLines();
+  std::vector<Candidate> candidates = ReadCandidates(building);
   std::deque<std::string> copies;
   std::vector<QueueLine> queue;
   switch (st.settings.RNDMODE) {
@@ -239,8 +221,6 @@ void BuildListQueue(PlayerContext& ctx, int list) {
   }
   ShowQueue(ctx, queue);
   st.QueueList = static_cast<uint8_t>(list);
-  // The draw has emptied the building list; the queue no longer refers to its lines.
-  if (st.settings.RNDMODE != NOR) st.SubListBox.Clear();
 }
 
 int CurrentBandList(PlayerContext& ctx) {
@@ -280,27 +260,19 @@ void ScanEasyDirectory(PlayerContext& ctx) {
     if (dir.size() + name.size() > kShortStringMax) tooLong.push_back(name);
     else paths.push_back(dir + name);
   }
-  st.SubListBox.Assign(paths);
+  // The paths go to the queue as they are: the building list holds no second copy.
+  st.SubListBox.Clear();
 
   if (!paths.empty()) {
     st.MainListBox.SetSorted(st.settings.RNDMODE != RND);
-    if (st.settings.RNDMODE == RND) {
-      st.MainListBox.Assign(DrawUniformly(paths, ctx.random));
-      st.SubListBox.Clear();
-    } else {
-      st.MainListBox.Assign(std::move(paths));
-    }
-    ShowNumberedPaths(ctx);
+    if (st.settings.RNDMODE == RND) st.MainListBox.Assign(DrawUniformly(std::move(paths), ctx.random));
+    else st.MainListBox.Assign(std::move(paths));
+    ctx.view.ShowQueueLines(st.MainListBox, QueueLineForm::NumberedPath);
   } else {
     ctx.main.ShowDisplayText(kNoFiles, 1);
   }
   st.MainListBox.SetSorted(false);
   ReportSkippedFiles(ctx, listing.unnamed, tooLong);
-}
-
-std::string ListDisplayLine(std::string_view queueLine) {
-  const Candidate c = MakeCandidate(queueLine);
-  return DisplayLine(c.rank, c.fields.AutoVolume, c.fields.Title);
 }
 
 }  // namespace lyran

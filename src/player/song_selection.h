@@ -37,8 +37,4 @@ int CurrentBandList(PlayerContext& ctx);
 // listed in one message box.
 void ScanEasyDirectory(PlayerContext& ctx);
 
-// The play list window's line of a list or ARTS queue line: the rank's letter of "LMSR",
-// a space, the AutoVolume text, a space and the title (with any NewMark it kept).
-std::string ListDisplayLine(std::string_view queueLine);
-
 }  // namespace lyran

@@ -169,8 +169,7 @@ bool SongStarter::StartSinglePlay() {
   ctx_.main.SetPlayPicture(true);
   if (StartSongFile(path, "0")) {
     ctx_.view.SetCaption("SINGLE PLAY MODE");
-    ctx_.view.ClearLines();
-    ctx_.view.AddLine(path);
+    ctx_.view.ShowQueueLines(st.MainListBox, QueueLineForm::Path);
     st.SinglePlay = true;
     if (!st.ResetPlaying) ctx_.main.ShowDisplayText(name, 0);
     return true;

@@ -100,7 +100,7 @@ SoundSourcePage::SoundSourcePage(SetupContext& ctx, SoundSource& source, QWidget
   source_.SetSoundFontHandler([this](const SoundFontOutcome& outcome) {
     Guarded(window_, [&] { SoundFontLoaded(outcome); });
   });
-  ListInstalled();
+  // The installed SoundFonts are looked for when the dialog is filled, not at start.
 }
 
 // The device outlives the dialog: no outcome may reach a page that is gone.
@@ -108,7 +108,9 @@ SoundSourcePage::~SoundSourcePage() { source_.SetSoundFontHandler({}); }
 
 void SoundSourcePage::Fill(FillStep step) {
   bindings_.Fill(step);
-  if (step == FillStep::SoundSource) ShowSoundFont();
+  if (step != FillStep::SoundSource) return;
+  ListInstalled();
+  ShowSoundFont();
 }
 
 void SoundSourcePage::ApplyListFont(const QFont& font) {

@@ -1,7 +1,7 @@
 #include "ui/view_dlg.h"
 
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -15,6 +15,7 @@
 #include "ui/message_box.h"
 #include "ui/qt_text.h"
 #include "ui/qt_timer.h"
+#include "ui/queue_lines_model.h"
 
 static void InitViewDlgResources() { Q_INIT_RESOURCE(view_dlg); }
 
@@ -85,8 +86,11 @@ void TViewDlg::BuildControls() {
   TxtBitBtn->setEnabled(false);
   DocBitBtn->setEnabled(false);
 
-  ViewListBox = new QListWidget(ViewPanel);
+  ViewListBox = new QListView(ViewPanel);
   ViewListBox->setObjectName(QStringLiteral("ViewListBox"));
+  lines_ = new QueueLinesModel(ViewListBox);
+  ViewListBox->setModel(lines_);
+  ViewListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ViewListBox->setGeometry(4, 32, 306, 248);
   ViewListBox->setSelectionMode(QAbstractItemView::SingleSelection);
   ViewListBox->setUniformItemSizes(true);
@@ -114,7 +118,7 @@ void TViewDlg::BuildControls() {
 
 void TViewDlg::ConnectControls() {
   ConnectGuarded(HSizeScrollBar, &QScrollBar::valueChanged, this, &TViewDlg::HSizeScrollBarChange);
-  ConnectGuarded(ViewListBox, &QListWidget::itemDoubleClicked, this, &TViewDlg::ViewListBoxDblClick);
+  ConnectGuarded(ViewListBox, &QListView::doubleClicked, this, &TViewDlg::ViewListBoxDblClick);
   ConnectGuarded(SelBitBtn, &QPushButton::clicked, this, &TViewDlg::SelBitBtnClick);
   ConnectGuarded(QuikBitBtn, &QPushButton::clicked, this, &TViewDlg::QuikBitBtnClick);
   ConnectGuarded(UpBitBtn, &QPushButton::clicked, this, &TViewDlg::UpBitBtnClick);
@@ -172,20 +176,25 @@ void TViewDlg::HSizeScrollBarChange(int position) {
   }
 }
 
+int TViewDlg::SelectedRow() const {
+  const QModelIndex current = ViewListBox->currentIndex();
+  return current.isValid() ? current.row() : -1;
+}
+
 void TViewDlg::ViewListBoxDblClick() {
-  if (ViewListBox->currentRow() >= 0) SelBitBtnClick();
+  if (SelectedRow() >= 0) SelBitBtnClick();
 }
 
 // The device's completion notice makes the transport add 1 and start the chosen row.
 void TViewDlg::SelBitBtnClick() {
-  const int row = ViewListBox->currentRow();
+  const int row = SelectedRow();
   if (row < 0) return;
   st_.SongIndex = static_cast<int16_t>(row - 1);
   device_.Stop();
 }
 
 void TViewDlg::QuikBitBtnClick() {
-  const int row = ViewListBox->currentRow();
+  const int row = SelectedRow();
   if (row < 0) return;
   if (row != st_.SongIndex) SelBitBtnClick();
   CloseBitBtnClick();
@@ -228,17 +237,19 @@ void TViewDlg::CloseBitBtnClick() {
 
 void TViewDlg::CloseTimerTimer() { CloseBitBtnClick(); }
 
-void TViewDlg::ClearLines() { ViewListBox->clear(); }
+void TViewDlg::ClearLines() { lines_->Clear(); }
 
-void TViewDlg::AddLine(const std::string& cp932Line) { ViewListBox->addItem(ToQt(cp932Line)); }
+void TViewDlg::ShowQueueLines(const StringList& queue, QueueLineForm form) { lines_->Show(queue.Share(), form); }
 
 void TViewDlg::SetCaption(const std::string& cp932Caption) { setWindowTitle(ToQt(cp932Caption)); }
 
 void TViewDlg::SetPositionText(const std::string& text) { SelMidiPanel->setText(ToQt(text)); }
 
+// A row that names no line clears the choice, as it does in a list box.
 void TViewDlg::SelectRow(int row) {
-  ViewListBox->setCurrentRow(row);
-  if (QListWidgetItem* item = ViewListBox->item(row)) ViewListBox->scrollToItem(item);
+  const QModelIndex index = lines_->index(row, 0);
+  ViewListBox->setCurrentIndex(index);
+  if (index.isValid()) ViewListBox->scrollTo(index);
 }
 
 void TViewDlg::SetDocumentButtons(bool txt, bool doc) {

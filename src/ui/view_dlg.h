@@ -12,13 +12,14 @@
 #include "player/sequencer_device.h"
 
 class QLabel;
-class QListWidget;
+class QListView;
 class QPushButton;
 class QScrollBar;
 
 namespace lyran {
 
 class QtTimer;
+class QueueLinesModel;
 
 class TViewDlg : public QWidget, public PlayListView {
   Q_OBJECT
@@ -34,7 +35,7 @@ class TViewDlg : public QWidget, public PlayListView {
 
   // PlayListView
   void ClearLines() override;
-  void AddLine(const std::string& cp932Line) override;
+  void ShowQueueLines(const StringList& queue, QueueLineForm form) override;
   void SetCaption(const std::string& cp932Caption) override;
   void SetPositionText(const std::string& text) override;
   void SelectRow(int row) override;
@@ -62,7 +63,8 @@ class TViewDlg : public QWidget, public PlayListView {
 
   // The controls, each named as the window names it (also its objectName).
   QWidget* ViewPanel = nullptr;
-  QListWidget* ViewListBox = nullptr;
+  // Rows made when shown, from the queue's own lines (QueueLinesModel).
+  QListView* ViewListBox = nullptr;
   QLabel* SelMidiPanel = nullptr;
   QPushButton* SelBitBtn = nullptr;
   QPushButton* QuikBitBtn = nullptr;
@@ -87,10 +89,12 @@ class TViewDlg : public QWidget, public PlayListView {
   void ConnectControls();
   void FormCreate();
   void OpenDocument(const char* extension, QPushButton* button);
+  int SelectedRow() const;
 
   AppState& st_;
   SequencerDevice& device_;
   Launcher& launcher_;
+  QueueLinesModel* lines_ = nullptr;
 };
 
 }  // namespace lyran

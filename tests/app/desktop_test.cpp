@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "support/midi_file.h"
+#include "support/x_server.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ class DesktopTest : public QObject {
   static void Quit();
   static void EndWith(QProcess& p, int signal);
 
-  QProcess xvfb_;
+  lyran::test::XServer xserver_;
   QString display_;
   PrivateDir runtime_;
 };
@@ -111,18 +112,11 @@ class DesktopTest : public QObject {
 void DesktopTest::initTestCase() {
   QVERIFY(QFile::exists(Executable()));
   QVERIFY2(QDBusConnection::sessionBus().isConnected(), "no private session bus");
-  // -noreset: the server outlives every client that disconnects.
-  xvfb_.start(QStringLiteral("Xvfb"),
-              {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"});
-  QVERIFY(xvfb_.waitForStarted());
-  QTRY_VERIFY_WITH_TIMEOUT(xvfb_.canReadLine() || xvfb_.waitForReadyRead(100), 10000);
-  display_ = QStringLiteral(":") + QString::fromLatin1(xvfb_.readLine()).trimmed();
+  QVERIFY2(xserver_.Start(), qPrintable(xserver_.Error()));
+  display_ = xserver_.Display();
 }
 
-void DesktopTest::cleanupTestCase() {
-  xvfb_.terminate();
-  xvfb_.waitForFinished(3000);
-}
+void DesktopTest::cleanupTestCase() { xserver_.Stop(); }
 
 QProcessEnvironment DesktopTest::Environment(const QString& home, const QString& wav) const {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -382,7 +376,7 @@ int main(int argc, char** argv) {
     return kSkip;
   }
   QCoreApplication app(argc, argv);
-  for (const char* tool : {"Xvfb", "xdotool", "playerctl", "desktop-file-validate", "iconv"}) {
+  for (const char* tool : {"Xvfb", "xdpyinfo", "xdotool", "playerctl", "desktop-file-validate", "iconv"}) {
     if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
       std::printf("SKIP: needs %s\n", tool);
       return kSkip;

@@ -14,6 +14,7 @@
 
 #include "support/midi_file.h"
 #include "support/wav_reader.h"
+#include "support/x_server.h"
 
 namespace {
 
@@ -34,26 +35,20 @@ class EasyDamagedRunTest : public QObject {
 
  private:
   QString Run(const QStringList& command);
-  QProcess xvfb_;
+  lyran::test::XServer xserver_;
   QString display_;
 };
 
 void EasyDamagedRunTest::initTestCase() {
-  for (const char* tool : {"Xvfb", "xdotool", "xwininfo"}) {
-    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) QSKIP("needs Xvfb, xdotool and xwininfo");
+  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xdpyinfo"}) {
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+      QSKIP("needs Xvfb, xdotool, xwininfo and xdpyinfo");
   }
-  // -noreset: a server that resets when its last client leaves refuses the next one
-  // for a moment.
-  xvfb_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"});
-  QVERIFY(xvfb_.waitForStarted());
-  QTRY_VERIFY_WITH_TIMEOUT(xvfb_.canReadLine() || xvfb_.waitForReadyRead(100), 10000);
-  display_ = QStringLiteral(":") + QString::fromLatin1(xvfb_.readLine()).trimmed();
+  QVERIFY2(xserver_.Start(), qPrintable(xserver_.Error()));
+  display_ = xserver_.Display();
 }
 
-void EasyDamagedRunTest::cleanupTestCase() {
-  xvfb_.terminate();
-  xvfb_.waitForFinished(3000);
-}
+void EasyDamagedRunTest::cleanupTestCase() { xserver_.Stop(); }
 
 QString EasyDamagedRunTest::Run(const QStringList& command) {
   QProcess p;

@@ -20,6 +20,7 @@
 #include "support/midi_file.h"
 #include "support/qt_helpers.h"
 #include "support/wav_reader.h"
+#include "support/x_server.h"
 #include "ui/open_dialog.h"
 #include "ui/sel_cnv_dlg.h"
 #include "ui/sel_dir_dlg.h"
@@ -125,27 +126,21 @@ class ProgramTest : public QObject {
   QRect Geometry(const QString& window);
   void EndWith(QProcess& p, int signal);
 
-  QProcess xvfb_;
+  lyran::test::XServer xserver_;
   QString display_;
 };
 
 void ProgramTest::initTestCase() {
-  for (const char* tool : {"Xvfb", "xdotool", "xwininfo"}) {
-    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) QSKIP("needs Xvfb, xdotool and xwininfo");
+  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xdpyinfo"}) {
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+      QSKIP("needs Xvfb, xdotool, xwininfo and xdpyinfo");
   }
   QVERIFY(QFile::exists(Executable()));
-  // -noreset: a server that resets when its last client leaves refuses the next copy
-  // started right after for a moment.
-  xvfb_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"});
-  QVERIFY(xvfb_.waitForStarted());
-  QTRY_VERIFY_WITH_TIMEOUT(xvfb_.canReadLine() || xvfb_.waitForReadyRead(100), 10000);
-  display_ = QStringLiteral(":") + QString::fromLatin1(xvfb_.readLine()).trimmed();
+  QVERIFY2(xserver_.Start(), qPrintable(xserver_.Error()));
+  display_ = xserver_.Display();
 }
 
-void ProgramTest::cleanupTestCase() {
-  xvfb_.terminate();
-  xvfb_.waitForFinished(3000);
-}
+void ProgramTest::cleanupTestCase() { xserver_.Stop(); }
 
 QProcessEnvironment ProgramTest::Environment(const Home& home) const {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

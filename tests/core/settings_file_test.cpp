@@ -144,6 +144,21 @@ TEST(ReadSettingsFile, TheSoundSourceKeysHaveDefaultsWhenMissingOrUnusable) {
   EXPECT_EQ(both.st.settings.EFFECTS, 0);
 }
 
+TEST(ReadSettingsFile, ALineInTheWritersFormNamesItsOwnKeyAlone) {
+  Read r("EASYDIR=CNVTRCP=\r\nEDTPATH=run PLAYMOD=1\r\nxCNVTSEQ=conv\r\n");
+  EXPECT_EQ(r.st.settings.EASYDIR, "CNVTRCP=/");
+  EXPECT_EQ(r.st.settings.CNVTRCP, "CVS.EXE % -Flog -O#");
+  EXPECT_EQ(r.st.settings.EDTPATH, "run PLAYMOD=1");
+  EXPECT_EQ(r.st.settings.PLAYMOD, 5);
+  EXPECT_EQ(r.st.settings.CNVTSEQ, "=conv");  // a key inside another line still takes it
+
+  WriteSettingsFile(r.st);
+  AppState back;
+  back.ProgramDir = r.home.dir();
+  ReadSettingsFile(back);
+  EXPECT_EQ(back.settings, r.st.settings);
+}
+
 TEST(WriteSettingsFile, AFailedSaveReportsAndKeepsTheOldFile) {
   AppState st;
   st.ProgramDir = "/nonexistent/dir/";

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 
 #include "core/file_system.h"
+#include "support/temp_dir.h"
 
 namespace lyran {
 namespace {
@@ -62,10 +62,43 @@ TEST(StringList, AddLinesPlacesThemAsAddOneByOneWould) {
   }
 }
 
+// A reader of the shared lines keeps them as they were, whatever the list does next; a
+// copy of the list changes only itself.
+TEST(StringList, SharedLinesStayAsTheyWereWhileTheListChanges) {
+  StringList list;
+  EXPECT_EQ(list.Share(), nullptr);
+  list.Assign(Lines{"b", "a"});
+  const auto shown = list.Share();
+  StringList copy;
+  copy.Assign(list);
+  EXPECT_EQ(copy.Share(), shown);   // one set of lines for both
+
+  using Change = void (*)(StringList&);
+  const Change changes[] = {
+      [](StringList& l) { l.Add("c"); },          [](StringList& l) { l.Put(0, "x"); },
+      [](StringList& l) { l.Delete(0); },         [](StringList& l) { l.Insert(0, "y"); },
+      [](StringList& l) { l.SetSorted(true); },   [](StringList& l) { l.AddLines({"z"}); },
+      [](StringList& l) { l.Clear(); },           [](StringList& l) { (void)l.TakeLines(); },
+  };
+  for (Change change : changes) {
+    StringList changed;
+    changed.Assign(list);
+    change(changed);
+    EXPECT_EQ(*shown, (Lines{"b", "a"}));
+    EXPECT_EQ(list.Lines(), (Lines{"b", "a"}));
+  }
+  copy.Put(1, "q");
+  EXPECT_EQ(copy.Lines(), (Lines{"b", "q"}));
+  EXPECT_EQ(list.Lines(), (Lines{"b", "a"}));
+
+  EXPECT_EQ(list.TakeLines(), (Lines{"b", "a"}));
+  EXPECT_TRUE(list.Empty());
+  EXPECT_EQ(*shown, (Lines{"b", "a"}));
+}
+
 TEST(StringList, SavesCrLfLinesAndReadsThemBack) {
-  auto dir = std::filesystem::temp_directory_path() / "lyran_string_list_test";
-  std::filesystem::create_directories(dir);
-  std::string path = (dir / "list.txt").string();
+  test::TempDir dir;
+  std::string path = dir.file("list.txt");
   StringList list;
   list.Add("one");
   list.Add("\x95\x5c");  // a double-byte character whose second byte is '\'
@@ -74,8 +107,7 @@ TEST(StringList, SavesCrLfLinesAndReadsThemBack) {
   StringList back;
   back.LoadFromFile(path);
   EXPECT_EQ(back.Lines(), list.Lines());
-  EXPECT_THROW(back.LoadFromFile((dir / "missing").string()), std::runtime_error);
-  std::filesystem::remove_all(dir);
+  EXPECT_THROW(back.LoadFromFile(dir.file("missing")), std::runtime_error);
 }
 
 }  // namespace

@@ -159,6 +159,16 @@ TEST_F(SequencerTest, EveryCommandAfterTheRequestPostsOneNotice) {
   }
 }
 
+// The SoundFont loads without any instrument's samples, yet a song that selects none
+// plays on every channel's default: the piano, and the standard kit on channel 10.
+TEST_F(SequencerTest, ASongWithoutProgramChangesPlaysTheDefaultInstruments) {
+  for (int status : {0x90, 0x99}) {
+    Start(dir.Write("plain.mid", OneTrackSong(Ev(0, {status, 38, 100}) + Ev(480, {status - 0x10, 38, 0}) +
+                                              EndOfTrack())));
+    EXPECT_GT(PullFor(2).PeakLeft(), 0.01) << "status " << status;
+  }
+}
+
 // A song that leaves a note and the sustain pedal on: once the next file starts only the
 // reverb's short decay is left of it.
 TEST_F(SequencerTest, NoNoteHangsIntoTheNextFile) {

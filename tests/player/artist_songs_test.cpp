@@ -10,6 +10,7 @@
 
 #include "core/cp932.h"
 #include "support/fakes.h"
+#include "support/temp_dir.h"
 
 namespace lyran {
 namespace {
@@ -17,14 +18,9 @@ namespace {
 class ArtistSongsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("artist_songs_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    w_.st.List0FileDir = dir_.string() + "/";
+    w_.st.List0FileDir = dir_.dir();
     w_.st.List1FileDir = w_.st.List0FileDir;
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   void Write(int list, const std::vector<std::string>& lines) {
     std::ofstream out(w_.st.ListFile(list), std::ios::binary);
@@ -34,7 +30,7 @@ class ArtistSongsTest : public ::testing::Test {
     for (const char* a : artists) w_.artistLists.PickUpListBox.Add(a);
   }
 
-  std::filesystem::path dir_;
+  test::TempDir dir_;
   test::FakeWorld w_;
 };
 

@@ -196,7 +196,10 @@ class FakeMainView : public MainView {
 class FakePlayListView : public PlayListView {
  public:
   void ClearLines() override { lines.clear(); }
-  void AddLine(const std::string& line) override { lines.push_back(line); }
+  void ShowQueueLines(const StringList& queue, QueueLineForm form) override {
+    lines.clear();
+    for (int row = 0; row < queue.Count(); ++row) lines.push_back(QueueDisplayLine(form, row, queue[row]));
+  }
   void SetCaption(const std::string& c) override { caption = c; }
   void SetPositionText(const std::string& t) override { position = t; }
   void SelectRow(int row) override { selected = row; }

@@ -3,6 +3,7 @@
 // and a way to act inside a modal dialog. Header-only; the test's UI thread.
 #pragma once
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
@@ -20,6 +21,20 @@ T* Find(const QObject* parent, const char* name) {
   if (!child) qFatal("no control %s in %s", name, qPrintable(parent->objectName()));
   return child;
 }
+
+// A list view's rows as a user reads and picks them: their count, a row's text and
+// place, the current row (-1 when none), picking a row, and a double click on it.
+inline int RowCount(const QAbstractItemView* view) { return view->model()->rowCount(); }
+inline QModelIndex RowIndex(const QAbstractItemView* view, int row) { return view->model()->index(row, 0); }
+inline QString RowText(const QAbstractItemView* view, int row) {
+  return RowIndex(view, row).data(Qt::DisplayRole).toString();
+}
+inline QRect RowRect(const QAbstractItemView* view, int row) { return view->visualRect(RowIndex(view, row)); }
+inline int CurrentRow(const QAbstractItemView* view) {
+  return view->currentIndex().isValid() ? view->currentIndex().row() : -1;
+}
+inline void SetCurrentRow(QAbstractItemView* view, int row) { view->setCurrentIndex(RowIndex(view, row)); }
+inline void DoubleClickRow(QAbstractItemView* view, int row) { emit view->doubleClicked(RowIndex(view, row)); }
 
 // While it lives, answers every message box that shows (also inside a handler's nested
 // loop) with OK, keeping its text; onShow runs first, while the box is up.

@@ -5,17 +5,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
+#include <stdexcept>
+#include <stdlib.h>
 #include <string>
 
 namespace lyran::test {
 
 class TempDir {
  public:
+  // mkdtemp makes a directory of its own even when many test programs run at once.
   TempDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("lyran_test_" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
+    std::string pattern = (std::filesystem::temp_directory_path() / "lyran_test_XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary directory");
+    path_ = pattern;
   }
   ~TempDir() {
     std::error_code ec;

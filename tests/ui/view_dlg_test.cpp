@@ -2,7 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
@@ -39,11 +39,17 @@ class ViewDlgTest : public QObject {
   T* Child(const char* name) {
     return test::Find<T>(dlg.get(), name);
   }
-  QListWidget* List() { return Child<QListWidget>("ViewListBox"); }
+  QListView* List() { return Child<QListView>("ViewListBox"); }
+  // The window shows these queue lines.
+  void ShowQueue(std::initializer_list<std::string> lines, QueueLineForm form = QueueLineForm::ListEntry) {
+    world->st.MainListBox.Clear();
+    for (const std::string& line : lines) world->st.MainListBox.Add(line);
+    dlg->ShowQueueLines(world->st.MainListBox, form);
+  }
   void Click(const char* name) { Child<QPushButton>(name)->click(); }
   // A run of three songs, the second one playing.
   void PlayingSecondOfThree() {
-    for (const char* line : {"M +0 One", "M +0 Two", "M +0 Three"}) dlg->AddLine(line);
+    ShowQueue({"One\t/m/one.mid\t+0\t1", "Two\t/m/two.mid\t+0\t1", "Three\t/m/three.mid\t+0\t1"});
     world->device.SetFileName("/m/two.mid");
     world->device.Open();
     world->device.Play();
@@ -85,12 +91,12 @@ class ViewDlgTest : public QObject {
     world->st.settings.FONTSIZ = 9;
     TViewDlg plain(world->st, world->device, launcher);
     QVERIFY(plain.findChild<QPushButton*>("SelBitBtn")->toolTip().isEmpty());
-    QCOMPARE(plain.findChild<QListWidget*>("ViewListBox")->font().family(), QStringLiteral("IPAMincho"));
+    QCOMPARE(plain.findChild<QListView*>("ViewListBox")->font().family(), QStringLiteral("IPAMincho"));
   }
 
   void selStopsTheDeviceOneBeforeTheChosenRow() {
     PlayingSecondOfThree();
-    List()->setCurrentRow(2);
+    test::SetCurrentRow(List(), 2);
     Click("SelBitBtn");
     QCOMPARE(world->st.SongIndex, 1);
     QCOMPARE(world->device.log, std::vector<std::string>{"Stop"});
@@ -98,14 +104,14 @@ class ViewDlgTest : public QObject {
     // A double click on the current song's row starts it again.
     world->device.Play();
     world->device.log.clear();
-    List()->setCurrentRow(1);
-    emit List()->itemDoubleClicked(List()->item(1));
+    test::SetCurrentRow(List(), 1);
+    test::DoubleClickRow(List(), 1);
     QCOMPARE(world->st.SongIndex, 0);
     QCOMPARE(world->device.log, std::vector<std::string>{"Stop"});
   }
 
   void selWithoutAnOpenFileShowsTheDeviceError() {
-    dlg->AddLine("M +0 One");
+    ShowQueue({"One\t/m/one.mid\t+0\t1"});
     dlg->SelectRow(0);
     test::MessageBoxAnswerer boxes;
     Click("SelBitBtn");
@@ -130,7 +136,7 @@ class ViewDlgTest : public QObject {
     PlayingSecondOfThree();
     dlg->ShowAndRaise();
     world->st.ViewShown = true;
-    List()->setCurrentRow(0);
+    test::SetCurrentRow(List(), 0);
     Click("QuikBitBtn");
     QCOMPARE(world->device.log, std::vector<std::string>{"Stop"});
     QCOMPARE(world->st.SongIndex, -1);
@@ -273,17 +279,28 @@ class ViewDlgTest : public QObject {
   void portWritesCaptionLinesAndSelection() {
     dlg->SetCaption(Sjis("LIST-2 (NEW/LES) 3曲"));
     QCOMPARE(dlg->windowTitle(), QStringLiteral("LIST-2 (NEW/LES) 3曲"));
-    dlg->AddLine(Sjis("M +0 夜の曲"));
-    dlg->AddLine("L -1 Two");
+    ShowQueue({Sjis("夜の曲\t/m/night.mid\t+0\t1"), "Two\t/m/two.mid\t-1\t0"});
     dlg->SelectRow(1);
     dlg->SetPositionText("2");
-    QCOMPARE(List()->item(0)->text(), QStringLiteral("M +0 夜の曲"));
-    QCOMPARE(List()->currentRow(), 1);
+    QCOMPARE(test::RowText(List(), 0), QStringLiteral("M +0 夜の曲"));
+    QCOMPARE(test::CurrentRow(List()), 1);
     QCOMPARE(Child<QLabel>("SelMidiPanel")->text(), QStringLiteral("2"));
-    QVERIFY(List()->visualItemRect(List()->item(0)).height() >= 15);
+    QVERIFY(test::RowRect(List(), 0).height() >= 15);
+
+    // The rows are the queue's lines as they were given; the queue's next run does not
+    // reach them before the window is given it.
+    world->st.MainListBox.Clear();
+    world->st.MainListBox.Add("Other\t/m/o.mid\t+5\t2");
+    QCOMPARE(test::RowCount(List()), 2);
+    QCOMPARE(test::RowText(List(), 1), QStringLiteral("L -1 Two"));
+    dlg->ShowQueueLines(world->st.MainListBox, QueueLineForm::ListEntry);
+    QCOMPARE(test::RowText(List(), 0), QStringLiteral("S +5 Other"));
+    dlg->ShowQueueLines(world->st.MainListBox, QueueLineForm::NumberedPath);
+    QCOMPARE(test::RowText(List(), 0), QStringLiteral("001 Other\t/m/o.mid\t+5\t2"));
+
     dlg->ClearLines();
-    QCOMPARE(List()->count(), 0);
-    QCOMPARE(List()->currentRow(), -1);
+    QCOMPARE(test::RowCount(List()), 0);
+    QCOMPARE(test::CurrentRow(List()), -1);
   }
 };
 

@@ -1,0 +1,162 @@
+#include "app/pending_devices.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include "platform/fluid_sequencer.h"
+
+namespace lyran {
+
+// Before the device is made nothing can be open: Play, Pause and Stop fail as they do
+// on a device with no file, Close and RequestNotice do nothing.
+class PendingDevices::PendingSequencer final : public SequencerDevice {
+ public:
+  explicit PendingSequencer(PendingDevices& devices) : devices_(devices) {}
+
+  // The made device's notices are this device's.
+  void Attach(FluidSequencer& device) {
+    device.SetNoticeHandler([this] { DeliverNotice(); });
+  }
+
+  void SetFileName(const std::string& cp932Path) override { fileName_ = cp932Path; }
+  std::string FileName() const override { return fileName_; }
+  void Open() override {
+    devices_.WaitUntilReady();
+    Device().SetFileName(fileName_);
+    Device().Open();
+  }
+  void Play() override { Device().Play(); }
+  void RequestNotice() override {
+    if (Made()) Device().RequestNotice();
+  }
+  void Pause() override { Device().Pause(); }
+  void Stop() override { Device().Stop(); }
+  void Close() override {
+    if (Made()) Device().Close();
+  }
+  DeviceMode Mode() const override { return Made() ? devices_.Made()->Mode() : DeviceMode::NotOpen; }
+
+ private:
+  bool Made() const { return devices_.Made() != nullptr; }
+  SequencerDevice& Device() {
+    if (!Made()) throw NotOpenError();
+    return *devices_.Made();
+  }
+
+  PendingDevices& devices_;
+  std::string fileName_;
+};
+
+// The volume is the made synth's: asking for it makes the devices.
+class PendingDevices::PendingVolume final : public VolumeDevice {
+ public:
+  explicit PendingVolume(PendingDevices& devices) : devices_(devices) {}
+  int NumDevs() override { return Device().NumDevs(); }
+  bool GetVolume(unsigned id, uint32_t& volume) override { return Device().GetVolume(id, volume); }
+  bool SetVolume(unsigned id, uint32_t volume) override { return Device().SetVolume(id, volume); }
+
+ private:
+  VolumeDevice& Device() {
+    devices_.Make();
+    return *devices_.devices_.volume;
+  }
+  PendingDevices& devices_;
+};
+
+// The sound source is the made synth's: asking what it plays makes the devices and waits
+// for their SoundFont; the made device's outcomes are this one's.
+class PendingDevices::PendingSound final : public SoundSource {
+ public:
+  explicit PendingSound(PendingDevices& devices) : devices_(devices) {}
+
+  void Attach(FluidSequencer& device) {
+    device.SetSoundFontHandler([this](const SoundFontOutcome& outcome) { DeliverOutcome(outcome); });
+  }
+
+  SoundFontFacts CurrentSoundFont() override {
+    devices_.WaitUntilReady();
+    return devices_.Made()->CurrentSoundFont();
+  }
+  std::optional<std::string> NextSoundFont() const override {
+    return devices_.Made() ? devices_.Made()->NextSoundFont() : std::nullopt;
+  }
+  void SwitchSoundFont(const std::string& cp932Path) override {
+    devices_.Make();
+    devices_.Made()->SwitchSoundFont(cp932Path);
+  }
+  void SetEffects(bool on) override {
+    devices_.Make();
+    devices_.Made()->SetEffects(on);
+  }
+
+ private:
+  PendingDevices& devices_;
+};
+
+namespace {
+
+// Runs `then` once the window's first expose has been handled (and so its first paint)
+// and the events posted while it was handled have had their turn.
+class AfterFirstPaint : public QObject {
+ public:
+  AfterFirstPaint(QWindow* window, std::function<void()> then) : QObject(window), then_(std::move(then)) {
+    window->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+      watched->removeEventFilter(this);
+      QMetaObject::invokeMethod(
+          this, [this] { QMetaObject::invokeMethod(this, then_, Qt::QueuedConnection); }, Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> then_;
+};
+
+}  // namespace
+
+PendingDevices::PendingDevices(std::string cp932ProgramDir)
+    : programDir_(std::move(cp932ProgramDir)),
+      sequencer_(std::make_unique<PendingSequencer>(*this)),
+      volume_(std::make_unique<PendingVolume>(*this)),
+      sound_(std::make_unique<PendingSound>(*this)) {}
+
+PendingDevices::~PendingDevices() = default;
+
+SequencerDevice& PendingDevices::Sequencer() { return *sequencer_; }
+
+VolumeDevice& PendingDevices::Volume() { return *volume_; }
+
+SoundSource& PendingDevices::Sound() { return *sound_; }
+
+void PendingDevices::MakeAfterFirstPaint(QWidget& window) {
+  window.winId();   // the native window, whose first expose is watched
+  new AfterFirstPaint(window.windowHandle(), [this] { Make(); });
+}
+
+void PendingDevices::Make() {
+  if (Made()) return;
+  devices_ = MakeDevices(programDir_);
+  sequencer_->Attach(*devices_.sequencer);
+  sound_->Attach(*devices_.sequencer);
+}
+
+void PendingDevices::WaitUntilReady() {
+  Make();
+  if (devices_.sequencer->SoundFontLoaded()) return;
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (devices_.sequencer->SoundFontLoaded()) loop.quit();
+  });
+  poll.start(5);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace lyran
