@@ -1,7 +1,7 @@
-// Memory over repeated SoundFont switches: twenty switches between FluidR3 and TimGM6mb,
-// each followed by a song that selects sixteen programs; the resident size after the
-// last switch to each SoundFont against the size after the second switch to it, in the
-// same run. The synth frees an old SoundFont on its own timer
+// Memory over repeated SoundFont switches: after three rounds of warm-up, twenty switches
+// between FluidR3 and TimGM6mb, each followed by a song that selects sixteen programs;
+// the resident size after the last switch to each SoundFont against the size after its
+// last warm-up switch, in the same run. The synth frees an old SoundFont on its own timer
 // once no voice plays it, so each song is followed by a short pause, as songs are.
 // Usage: sound_font_bench [switches]
 #include <unistd.h>
@@ -118,23 +118,28 @@ int main(int argc, char** argv) {
   Bench bench(config, song);
   bench.PlaySong();
   std::printf("resident: %.1f MB at start on TimGM6mb\n", ResidentMb());
-  // The second switch to each SoundFont is the baseline of every later switch to it: by
-  // then the allocator holds what both need, and the heap no longer grows from a cold start.
-  double first[2] = {0, 0}, last[2] = {0, 0};
   const char* const fonts[2] = {kFluidR3, kTim};
   const char* const names[2] = {"FluidR3", "TimGM6mb"};
-  for (int i = 0; i < switches; ++i) {
+  // Three rounds first: until then the allocator is still finding room for both sets of
+  // samples (freed pages of one are not yet reused by the other), and the size still grows.
+  double base[2] = {0, 0}, last[2] = {0, 0}, most[2] = {0, 0};
+  for (int i = 0; i < 6 + switches; ++i) {
     const int f = i % 2;
     bench.Switch(fonts[f]);
     bench.PlaySong();
     const double now = ResidentMb();
-    if (i == 2 + f) first[f] = now;
-    last[f] = now;
-    std::printf("  switch %2d to %-9s %.1f MB\n", i + 1, names[f], now);
+    std::printf("  %s switch %2d to %-9s %.1f MB\n", i < 6 ? "warm-up" : "measured", i < 6 ? i + 1 : i - 5, names[f],
+                now);
+    if (i < 6) {
+      base[f] = now;
+    } else {
+      last[f] = now;
+      most[f] = std::max(most[f], now);
+    }
   }
-  for (int f = 0; f < 2 && switches >= 4; ++f) {
-    std::printf("on %-9s after its second switch %.1f MB, after its last %.1f MB: ratio %.3f\n", names[f], first[f],
-                last[f], last[f] / first[f]);
+  for (int f = 0; f < 2 && switches >= 2; ++f) {
+    std::printf("on %-9s after the warm-up %.1f MB; after %d more switches %.1f MB: ratio %.3f (highest %.3f)\n",
+                names[f], base[f], switches, last[f], last[f] / base[f], most[f] / base[f]);
   }
   std::filesystem::remove(song);
 }
