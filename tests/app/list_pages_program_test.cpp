@@ -29,6 +29,7 @@
 #include "support/midi_file.h"
 #include "support/qt_helpers.h"
 #include "support/wav_reader.h"
+#include "support/x_server.h"
 #include "ui/open_dialog.h"
 #include "ui/sel_dir_dlg.h"
 #include "ui/set_up_dlg.h"
@@ -137,7 +138,7 @@ class ListPagesProgramTest : public QObject {
   void Screenshot(const QString& name);
   void End(QProcess& p);
 
-  QProcess xvfb_;
+  lyran::test::XServer xserver_;
   QString display_;
 };
 
@@ -145,16 +146,11 @@ void ListPagesProgramTest::initTestCase() {
   for (const char* tool : {"Xvfb", "xdotool", "xwininfo"}) {
     if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) QSKIP("needs Xvfb, xdotool and xwininfo");
   }
-  xvfb_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"});
-  QVERIFY(xvfb_.waitForStarted());
-  QTRY_VERIFY_WITH_TIMEOUT(xvfb_.canReadLine() || xvfb_.waitForReadyRead(100), 10000);
-  display_ = QStringLiteral(":") + QString::fromLatin1(xvfb_.readLine()).trimmed();
+  QVERIFY2(xserver_.Start(), qPrintable(xserver_.Error()));
+  display_ = xserver_.Display();
 }
 
-void ListPagesProgramTest::cleanupTestCase() {
-  xvfb_.terminate();
-  xvfb_.waitForFinished(3000);
-}
+void ListPagesProgramTest::cleanupTestCase() { xserver_.Stop(); }
 
 std::unique_ptr<QProcess> ListPagesProgramTest::Start(const Home& home) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
