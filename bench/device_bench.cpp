@@ -23,6 +23,7 @@
 
 #include "platform/device_config.h"
 #include "platform/fluid_sequencer.h"
+#include "post_queue.h"
 
 using namespace lyran;
 using Clock = std::chrono::steady_clock;
@@ -43,35 +44,7 @@ double ProcessCpuSeconds() {
   return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
 }
 
-// The UI thread's event queue.
-class Queue {
- public:
-  FluidSequencer::Poster Poster() {
-    return [this](std::function<void()> fn) {
-      std::lock_guard lock(mutex_);
-      if (onPost) onPost();
-      fns_.push_back(std::move(fn));
-      cv_.notify_all();
-    };
-  }
-  void RunFor(std::chrono::milliseconds wait) {
-    std::unique_lock lock(mutex_);
-    cv_.wait_for(lock, wait, [this] { return !fns_.empty(); });
-    while (!fns_.empty()) {
-      auto fn = std::move(fns_.front());
-      fns_.pop_front();
-      lock.unlock();
-      fn();
-      lock.lock();
-    }
-  }
-  std::function<void()> onPost;
-
- private:
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  std::deque<std::function<void()>> fns_;
-};
+using Queue = lyran::bench::PostQueue;
 
 struct Rate {
   double cpu = 0;
@@ -143,7 +116,7 @@ void RenderFigure(const std::string& song, const std::string& soundFont) {
 double IdleShare(Queue& queue, int seconds) {
   const double cpu0 = ProcessCpuSeconds();
   const auto until = Clock::now() + std::chrono::seconds(seconds);
-  while (Clock::now() < until) queue.RunFor(std::chrono::milliseconds(100));
+  while (Clock::now() < until) queue.WaitAndRun(std::chrono::milliseconds(100));
   return (ProcessCpuSeconds() - cpu0) / seconds * 100.0;
 }
 

@@ -32,6 +32,7 @@
 #include "platform/device_config.h"
 #include "platform/fluid_driver_sink.h"
 #include "platform/fluid_sequencer.h"
+#include "post_queue.h"
 
 extern char** environ;
 
@@ -157,36 +158,7 @@ class Monitor {
   std::vector<std::pair<std::size_t, Clock::time_point>> arrivals_;
 };
 
-// The UI thread's event queue.
-class Queue {
- public:
-  FluidSequencer::Poster Poster() {
-    return [this](std::function<void()> fn) {
-      std::lock_guard lock(mutex_);
-      fns_.push_back(std::move(fn));
-      cv_.notify_all();
-    };
-  }
-  void RunFor(std::chrono::milliseconds wait) {
-    const auto until = Clock::now() + wait;
-    std::unique_lock lock(mutex_);
-    while (Clock::now() < until) {
-      cv_.wait_until(lock, until, [this] { return !fns_.empty(); });
-      while (!fns_.empty()) {
-        auto fn = std::move(fns_.front());
-        fns_.pop_front();
-        lock.unlock();
-        fn();
-        lock.lock();
-      }
-    }
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  std::deque<std::function<void()>> fns_;
-};
+using Queue = lyran::bench::PostQueue;
 
 // One second of piano notes on one key: the key tells which song sounds, its sharp attack
 // where the song begins.

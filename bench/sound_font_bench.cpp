@@ -19,6 +19,7 @@
 
 #include "platform/device_config.h"
 #include "platform/fluid_sequencer.h"
+#include "post_queue.h"
 
 using namespace lyran;
 
@@ -33,32 +34,7 @@ double ResidentMb() {
   return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024 * 1024);
 }
 
-class Queue {
- public:
-  FluidSequencer::Poster Poster() {
-    return [this](std::function<void()> fn) {
-      std::lock_guard lock(mutex_);
-      fns_.push_back(std::move(fn));
-      cv_.notify_all();
-    };
-  }
-  void RunFor(std::chrono::milliseconds wait) {
-    std::unique_lock lock(mutex_);
-    cv_.wait_for(lock, wait, [this] { return !fns_.empty(); });
-    while (!fns_.empty()) {
-      auto fn = std::move(fns_.front());
-      fns_.pop_front();
-      lock.unlock();
-      fn();
-      lock.lock();
-    }
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  std::deque<std::function<void()>> fns_;
-};
+using Queue = lyran::bench::PostQueue;
 
 // Sixteen channels, each its own program, one chord each, for a second.
 std::string SixteenPrograms() {
@@ -94,14 +70,14 @@ struct Bench {
     device.Open();
     device.Play();
     std::vector<float> l(512), r(512);
-    while (device.Mode() == DeviceMode::Playing && device.Pull(l.data(), r.data(), 512)) queue.RunFor({});
+    while (device.Mode() == DeviceMode::Playing && device.Pull(l.data(), r.data(), 512)) queue.WaitAndRun({});
     device.Close();
-    queue.RunFor(std::chrono::milliseconds(150));
+    queue.WaitAndRun(std::chrono::milliseconds(150));
   }
   void Switch(const char* soundFont) {
     const int before = outcomes;
     device.SwitchSoundFont(soundFont);
-    while (outcomes == before) queue.RunFor(std::chrono::milliseconds(50));
+    while (outcomes == before) queue.WaitAndRun(std::chrono::milliseconds(50));
   }
 };
 
