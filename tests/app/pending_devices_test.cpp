@@ -58,8 +58,12 @@ class PendingDevicesTest : public QObject {
     bool timerRan = false;
     QTimer::singleShot(0, [&] { timerRan = true; });
     device.SetFileName(home.dir() + "song.mid");
+    // On a loaded machine the load can end before Open looks: then Open has nothing to
+    // wait for and no event runs, which is right too.
+    devices.Make();
+    const bool loading = !devices.Made()->SoundFontLoaded();
     device.Open();
-    QVERIFY(timerRan);
+    if (loading) QVERIFY(timerRan);
     QVERIFY(devices.Made()->SoundFontLoaded());
     QCOMPARE(device.Mode(), DeviceMode::Stopped);
     device.Play();

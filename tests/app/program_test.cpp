@@ -121,6 +121,8 @@ class ProgramTest : public QObject {
   QString WindowOf(const QProcess& p);
   QStringList VisibleWindows(const QProcess& p);
   QString WindowNamed(const QProcess& p, const QString& name);
+  QString MessageBoxOver(const QProcess& p, const QString& bar);
+  void SendKeys(const QString& window, const QStringList& keys);
   void Click(const QPoint& at, int button = 1);
   QString Run(const QStringList& command);
   QRect Geometry(const QString& window);
@@ -203,6 +205,25 @@ QString ProgramTest::WindowNamed(const QProcess& p, const QString& name) {
     QTest::qWait(50);
   }
   return QString();
+}
+
+// The program's message boxes carry the bar's title; the box is the other window of that name.
+QString ProgramTest::MessageBoxOver(const QProcess& p, const QString& bar) {
+  for (int i = 0; i < 100; ++i) {
+    for (const QString& id : VisibleWindows(p)) {
+      if (id != bar && Run({"xdotool", "getwindowname", id}) == QLatin1String("LYRAN95")) return id;
+    }
+    QTest::qWait(50);
+  }
+  return QString();
+}
+
+// xdotool's keys go to the window with the input focus. A window just mapped takes the
+// focus a moment later (later still on a loaded machine), so the keys wait for it.
+void ProgramTest::SendKeys(const QString& window, const QStringList& keys) {
+  QVERIFY(!window.isEmpty());
+  QTRY_COMPARE_WITH_TIMEOUT(Run({"xdotool", "getwindowfocus"}), window, 10000);
+  Run(QStringList{"xdotool"} + keys);
 }
 
 void ProgramTest::Click(const QPoint& at, int button) {
@@ -446,14 +467,14 @@ void ProgramTest::setupDialogOpensWhileTheBarPlaysAndItsSaveReadsBack() {
   QTRY_COMPARE(Geometry(window).topLeft(), QPoint(309, 385));
 
   Click(place.topLeft() + layout.Centre("EasyDirEdit"));
-  Run({"xdotool", "type", "--delay", "20", "/tmp/bgm"});
+  SendKeys(dialog, {"type", "--delay", "20", "/tmp/bgm"});
   Click(place.topLeft() + layout.Centre("Rnd2SpeedButton"));
   Click(place.topLeft() + layout.Centre("SaveBitBtn"));
   QTRY_VERIFY_WITH_TIMEOUT(home.Read(QStringLiteral("LYRAN95.INI")).contains("RNDMODE=2"), 5000);
   const QByteArray saved = home.Read(QStringLiteral("LYRAN95.INI"));
   QVERIFY2(saved.contains("EASYDIR=/tmp/bgm/\r\n") && saved.contains("POSCTRL=1\r\n"), saved.constData());
   QCOMPARE(saved.count('\n'), 41);  // the 39 and the sound source page's two
-  Run({"xdotool", "key", "Return"});  // the message that the settings were saved
+  SendKeys(MessageBoxOver(*bar, window), {"key", "Return"});  // the message that the settings were saved
   // A new mode stops the song through the bar's stop button; the sound ends.
   Click(place.topLeft() + layout.Centre("ArtsRadioButton"));
   QTest::qWait(500);
@@ -475,7 +496,7 @@ void ProgramTest::setupDialogOpensWhileTheBarPlaysAndItsSaveReadsBack() {
   Click(Geometry(nextDialog).topLeft() + layout.Centre("SaveBitBtn"));
   QTRY_VERIFY_WITH_TIMEOUT(!home.Read(QStringLiteral("LYRAN95.INI")).isEmpty(), 5000);
   QCOMPARE(home.Read(QStringLiteral("LYRAN95.INI")), saved);
-  Run({"xdotool", "key", "Return"});
+  SendKeys(MessageBoxOver(*next, nextWindow), {"key", "Return"});
   EndWith(*next, SIGTERM);
 }
 
@@ -514,8 +535,8 @@ void ProgramTest::singlePlayPlaysAMidiFileAndConvertsASongFile() {
   const QString title = QStringLiteral("ＭＩＤＩファイルを選択してください");
   QString files = WindowNamed(*bar, title);
   QVERIFY2(!files.isEmpty(), "no file dialog after the right press");
-  Run({"xdotool", "type", "--delay", "20", "tune.mid"});
-  Run({"xdotool", "key", "Return"});
+  SendKeys(files, {"type", "--delay", "20", "tune.mid"});
+  SendKeys(files, {"key", "Return"});
   QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(wav).size() > 44 + 44100 * 4, 15000);
   WaitForSilence(wav);   // single play ends with its song
   const qint64 played = QFileInfo(wav).size();
@@ -526,8 +547,8 @@ void ProgramTest::singlePlayPlaysAMidiFileAndConvertsASongFile() {
   Click(Geometry(dialog).topLeft() + setup.Centre("SingleBitBtn"));
   files = WindowNamed(*bar, title);
   QVERIFY2(!files.isEmpty(), "no file dialog from the single play button");
-  Run({"xdotool", "type", "--delay", "20", "TUNE.RCP"});
-  Run({"xdotool", "key", "Return"});
+  SendKeys(files, {"type", "--delay", "20", "TUNE.RCP"});
+  SendKeys(files, {"key", "Return"});
   const QString choice = WindowNamed(*bar, QStringLiteral("コンバート先ディレクトリの指定"));
   QVERIFY2(!choice.isEmpty(), "no conversion dialog");
   QCOMPARE(QFileInfo(wav).size(), played);
