@@ -82,15 +82,6 @@ FluidSequencer::FluidSequencer(const DeviceConfig& config, Poster post) : post_(
   synth_ = new_fluid_synth(settings_);
   if (synth_) soundFont_ = std::make_unique<SoundFontLoad>(synth_, ChooseSoundFont(config.soundFont));
   if (synth_) SetEffects(config.effects);
-  switch_ = std::make_unique<SoundFontSwitch>(
-      [post = post_, alive = alive_](std::function<void()> fn) {
-        post([alive, fn = std::move(fn)] {
-          if (*alive) fn();
-        });
-      },
-      [this](const std::string& path, const std::string& error, const SoundFontFacts& facts) {
-        SwitchLoaded(path, error, facts);
-      });
   MakeSink(config);
 }
 
@@ -264,10 +255,29 @@ std::string FluidSequencer::ChannelPresetName(int channel) const {
   return preset ? fluid_preset_get_name(preset) : "";
 }
 
+// The switch, with its loader synth and thread, comes with the first SoundFont chosen
+// while the program runs: most runs never choose one, and it costs memory from the start.
+SoundFontSwitch& FluidSequencer::Switch() {
+  if (!switch_) {
+    switch_ = std::make_unique<SoundFontSwitch>(
+        [post = post_, alive = alive_](std::function<void()> fn) {
+          post([alive, fn = std::move(fn)] {
+            if (*alive) fn();
+          });
+        },
+        [this](const std::string& path, const std::string& error, const SoundFontFacts& facts) {
+          SwitchLoaded(path, error, facts);
+        });
+  }
+  return *switch_;
+}
+
+bool FluidSequencer::SwitchReady() const { return switch_ && switch_->Ready(); }
+
 // A SoundFont chosen while a song played is taken here, before the next file opens.
 void FluidSequencer::TakeSoundFont() {
   const std::string& error = soundFont_->Wait();
-  if (switch_->Ready()) {
+  if (SwitchReady()) {
     {
       std::lock_guard lock(renderMutex_);
       current_ = switch_->HandOver(synth_);
@@ -288,6 +298,7 @@ SoundFontFacts FluidSequencer::CurrentSoundFont() {
 }
 
 std::optional<std::string> FluidSequencer::NextSoundFont() const {
+  if (!switch_) return std::nullopt;
   std::optional<std::string> chosen = switch_->Chosen();
   if (!chosen) return std::nullopt;
   return Utf8ToCp932(*chosen).value_or(*chosen);
@@ -297,7 +308,7 @@ void FluidSequencer::SwitchSoundFont(const std::string& cp932Path) {
   if (!synth_) throw DeviceError("ＭＩＤＩシンセサイザを起動できませんでした");
   const std::string path = FsPath(cp932Path).string();
   if (std::string problem = SoundFontFileProblem(path); !problem.empty()) throw DeviceError(problem);
-  switch_->Load(path);
+  Switch().Load(path);
 }
 
 void FluidSequencer::SwitchLoaded(const std::string& path, const std::string& error,
@@ -311,12 +322,12 @@ void FluidSequencer::SwitchLoaded(const std::string& path, const std::string& er
   outcome.loaded = true;
   outcome.facts = facts;
   // A song start may have taken it already, between the load and this notice.
-  if (switch_->Ready() && mode_ == DeviceMode::NotOpen) {
+  if (SwitchReady() && mode_ == DeviceMode::NotOpen) {
     soundFont_->Wait();
     std::lock_guard lock(renderMutex_);
     current_ = switch_->HandOver(synth_);
   }
-  outcome.waiting = switch_->Ready();
+  outcome.waiting = SwitchReady();
   DeliverOutcome(outcome);
 }
 

@@ -101,6 +101,8 @@ class FluidSequencer final : public SequencerDevice, public SoundSource, private
   void CloseOutput();
   void DrainOutput();
   void TakeSoundFont();
+  SoundFontSwitch& Switch();
+  bool SwitchReady() const;
   void SwitchLoaded(const std::string& path, const std::string& error, const SoundFontFacts& facts);
 
   Poster post_;
@@ -109,7 +111,7 @@ class FluidSequencer final : public SequencerDevice, public SoundSource, private
   fluid_synth_t* synth_ = nullptr;
   int sampleRate_ = 44100;
   std::unique_ptr<SoundFontLoad> soundFont_;
-  std::unique_ptr<SoundFontSwitch> switch_;   // deleted after synth_: see its header
+  std::unique_ptr<SoundFontSwitch> switch_;   // made by the first switch; deleted after synth_: see its header
   std::optional<SoundFontFacts> current_;     // once a switch has taken place
   OutputGain gain_;
   std::unique_ptr<AudioSink> sink_;
