@@ -8,6 +8,7 @@
 #include "core/cp932.h"
 #include "core/file_system.h"
 #include "platform/fluid_driver_sink.h"
+#include "platform/freed_memory.h"
 #include "platform/pull_sink.h"
 #include "platform/roland_mode_set.h"
 #include "platform/sound_font_file.h"
@@ -324,8 +325,12 @@ void FluidSequencer::SwitchLoaded(const std::string& path, const std::string& er
   // A song start may have taken it already, between the load and this notice.
   if (SwitchReady() && mode_ == DeviceMode::NotOpen) {
     soundFont_->Wait();
-    std::lock_guard lock(renderMutex_);
-    current_ = switch_->HandOver(synth_);
+    {
+      std::lock_guard lock(renderMutex_);
+      current_ = switch_->HandOver(synth_);
+    }
+    // Nothing plays, so the synth let the old SoundFont go at once: its memory goes back too.
+    ReturnFreedMemory();
   }
   outcome.waiting = SwitchReady();
   DeliverOutcome(outcome);

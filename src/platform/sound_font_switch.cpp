@@ -2,6 +2,8 @@
 
 #include "platform/sound_font_file.h"
 
+#include "platform/freed_memory.h"
+
 #include <utility>
 #include <vector>
 
@@ -109,6 +111,7 @@ void SoundFontSwitch::Run() {
       discards_.pop_back();
       lock.unlock();
       Discard(old);
+      ReturnFreedMemory();
       lock.lock();
       continue;
     }
@@ -117,12 +120,15 @@ void SoundFontSwitch::Run() {
     lock.unlock();
     std::string error;
     fluid_sfont_t* sfont = LoadOne(path, error);
+    // What the parse freed, as after the SoundFont the program starts with.
+    ReturnFreedMemory();
     SoundFontFacts facts;
     if (sfont) facts = FactsOf(sfont, path);
     lock.lock();
     if (request != request_) {  // replaced while it loaded
       lock.unlock();
       Discard(sfont);
+      ReturnFreedMemory();
       lock.lock();
       continue;
     }
