@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <cstdio>
 
+#include "app/after_first_paint.h"
 #include "convert/auto_convert.h"
 #include "convert/transport_single_play.h"
 #include "core/cp932.h"
@@ -85,10 +86,18 @@ int Program::Run() {
   openTimer_ = std::make_unique<QtTimer>();
   introTimer_ = std::make_unique<QtTimer>();
   openTimer_->SetEnabled(true);
-  CreateWindows(programDir);
-  Wire();
-  WireDesktop(song);
-  devices_->MakeAfterFirstPaint(*mainForm_);
+  // The menu entry's name and icon, which the windows carry from their making.
+  ApplyDesktopIdentity(app_);
+  CreateMainWindow(programDir);
+  WireEnds();
+  // The bar shows first; the devices, the other windows, their wiring and the desktop's
+  // service follow once it has been painted. A click on the bar is handled after them.
+  RunAfterFirstPaint(*mainForm_, [this, song] {
+    CreateOtherWindows();
+    Wire();
+    WireDesktop(song);
+    Guarded(mainForm_.get(), [this] { devices_->Make(); });
+  });
   ExitWhenShownIfAsked();
   mainForm_->show();
   app_.exec();
@@ -99,7 +108,7 @@ int Program::Run() {
 
 // The windows in their creation order; the main window first, because the others read
 // the settings that its creation loads.
-void Program::CreateWindows(const std::string& programDir) {
+void Program::CreateMainWindow(const std::string& programDir) {
   mainForm_ = std::make_unique<TMainForm>(st_, &devices_->Sequencer());
   messages_.SetParent(mainForm_.get());
   mainForm_->SetCreationSteps(
@@ -110,7 +119,9 @@ void Program::CreateWindows(const std::string& programDir) {
       },
       [this] { ArmAutoStart(st_.settings, *openTimer_, *mainForm_); });
   mainForm_->FormCreate(programDir, CommandLineParameters());
+}
 
+void Program::CreateOtherWindows() {
   viewDlg_ = std::make_unique<TViewDlg>(st_, devices_->Sequencer(), launcher_);
   ctx_ = std::make_unique<PlayerContext>(PlayerContext{st_, devices_->Sequencer(), devices_->Volume(), *mainForm_,
                                                        *viewDlg_, messages_, random_, clock_, directories_,
@@ -133,15 +144,24 @@ void Program::CreateWindows(const std::string& programDir) {
   singlePlay_ = std::make_unique<TransportSinglePlay>(st_, *transport_, *starter_);
 }
 
-// Every connection between windows, devices and the player. Handlers run inside the
-// guard of the main window, whose error box shows what they throw; the ways the program
-// ends are plain connections.
-void Program::Wire() {
+// The ways the program ends, and a second start's raise: in force from the start.
+void Program::WireEnds() {
   QObject::connect(mainForm_.get(), &TMainForm::closed, &app_, [this] { mainClosed_ = true; });
   QObject::connect(mainForm_.get(), &TMainForm::closed, &app_, &QCoreApplication::quit, Qt::QueuedConnection);
   QObject::connect(signals_.get(), &TerminationSignals::terminationRequested, &app_, &QCoreApplication::quit);
   QObject::connect(instance_.get(), &SingleInstance::activationRequested, mainForm_.get(),
                    [this] { RaiseMainWindow(); });
+  // A song handed over by a second start before the player is wired waits for it.
+  ConnectGuarded(instance_.get(), &SingleInstance::playRequested, mainForm_.get(), [this](const QString& path) {
+    if (singlePlay_) PlaySong(path);
+    else handedSongs_.append(path);
+  });
+}
+
+// Every connection between windows, devices and the player. Handlers run inside the
+// guard of the main window, whose error box shows what they throw; the ways the program
+// ends are plain connections.
+void Program::Wire() {
   TMainForm* main = mainForm_.get();
   devices_->Sequencer().SetNoticeHandler([this, main] {
     Guarded(main, [&] { transport_->MediaPlayer1Notify(); });
@@ -291,11 +311,9 @@ void Program::WireRemote() {
   ConnectGuarded(remote, &TRemoteDlg::playListShowRequested, remote, [this] { viewDlg_->ShowAndRaise(); });
 }
 
-// The desktop's side: the menu entry's name and icon, songs handed in by the command
-// line, a second start or the desktop's player controls, and those controls, which
+// The desktop's side: songs handed in by the command line, a second start or the desktop's player controls, and those controls, which
 // click the bar's buttons and follow what the bar shows.
 void Program::WireDesktop(const QString& commandLineSong) {
-  ApplyDesktopIdentity(app_);
   TMainForm* main = mainForm_.get();
   MprisControls controls{main->PlayBitBtn, main->PauseBitBtn, main->StopBitBtn,
                          main->BackBitBtn, main->NextBitBtn,  main->PowBitBtn,
@@ -310,13 +328,15 @@ void Program::WireDesktop(const QString& commandLineSong) {
   ConnectGuarded(mpris_.get(), &MprisService::raiseRequested, main, [this] { RaiseMainWindow(); });
   auto playSong = [this](const QString& path) { PlaySong(path); };
   ConnectGuarded(mpris_.get(), &MprisService::playRequested, main, playSong);
-  ConnectGuarded(instance_.get(), &SingleInstance::playRequested, main, playSong);
   QObject::connect(main, &TMainForm::playerShown, mpris_.get(), &MprisService::ScheduleRefresh);
   QObject::connect(volDlg_.get(), &TVolDlg::actualLevelMarked, mpris_.get(), &MprisService::ScheduleRefresh);
   // On the bus once the bar is up: the name's round trip does not delay the first paint.
   QTimer::singleShot(0, mpris_.get(), [this] { mpris_->Register(); });
-  if (!commandLineSong.isEmpty()) {
-    QTimer::singleShot(0, main, [this, main, commandLineSong] { Guarded(main, [&] { PlaySong(commandLineSong); }); });
+  QStringList songs = handedSongs_;
+  if (!commandLineSong.isEmpty()) songs.prepend(commandLineSong);
+  handedSongs_.clear();
+  for (const QString& path : songs) {
+    QTimer::singleShot(0, main, [this, main, path] { Guarded(main, [&] { PlaySong(path); }); });
   }
 }
 

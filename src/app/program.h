@@ -62,7 +62,9 @@ class Program {
     void ChooseDirectory() override { if (target) target->ChooseDirectory(); }
   };
 
-  void CreateWindows(const std::string& programDir);
+  void CreateMainWindow(const std::string& programDir);
+  void CreateOtherWindows();
+  void WireEnds();
   void Wire();
   void WireMainWindow();
   void WireVolume();
@@ -105,6 +107,7 @@ class Program {
   std::unique_ptr<Transport> transport_;
   // Set once the main window has closed: the program is ending.
   bool mainClosed_ = false;
+  QStringList handedSongs_;
   std::unique_ptr<TransportSinglePlay> singlePlay_;
   SystemFileProbe files_;
   // Ends the converters still running when the program ends; after the windows, so that
