@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+#include <sys/resource.h>
+
 #include <cstdio>
 
 #include "app/after_first_paint.h"
@@ -44,8 +46,16 @@
 namespace lyran {
 namespace {
 
+// The CPU time of the whole process so far (every thread, user and system).
+double ProcessCpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 // For the start-up benchmark: once the main window's first expose has been handled
-// (and so its first paint), say so on stdout and end.
+// (and so its first paint), say so on stdout with the CPU time spent so far, and end.
 class ExitWhenShown : public QObject {
  public:
   using QObject::QObject;
@@ -55,7 +65,7 @@ class ExitWhenShown : public QObject {
     if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
       watched->removeEventFilter(this);
       QTimer::singleShot(0, qApp, [] {
-        std::fputs("LYRAN95 shown\n", stdout);
+        std::printf("LYRAN95 shown cpu_ms=%.3f\n", ProcessCpuMs());
         std::fflush(stdout);
         QCoreApplication::exit(0);
       });
