@@ -140,14 +140,15 @@ void Program::CreateOtherWindows() {
   artists_.target = artsDlg_.get();
   volume_ = std::make_unique<VolumeControl>(*ctx_);
   volDlg_ = std::make_unique<TVolDlg>(st_, *volume_);
-  selDirDlg_ = std::make_unique<TSelDirDlg>(st_, mainForm_.get());
-  directories_.target = selDirDlg_.get();
-  selCnvDlg_ = std::make_unique<TSelCnvDlg>(st_, *selDirDlg_, mainForm_.get());
+  // The directory chooser and the setup dialog, the largest windows, are made at their
+  // first use.
+  directories_.target = [this]() -> DirectoryChooser& {
+    if (!selDirDlg_) selDirDlg_ = std::make_unique<TSelDirDlg>(st_, mainForm_.get());
+    return *selDirDlg_;
+  };
+  selCnvDlg_ = std::make_unique<TSelCnvDlg>(st_, directories_, mainForm_.get());
   remoteDlg_ = std::make_unique<TRemoteDlg>(st_, *volume_);
   badDlg_ = std::make_unique<TBadDlg>(st_);
-  setUpDlg_ = std::make_unique<TSetUpDlg>(st_, devices_->Volume(), *mainForm_, *selDirDlg_, openDialog_);
-  setUpDlg_->AddSoundSourcePage(devices_->Sound());
-  setUpDlg_->FormCreate();
 
   starter_ = std::make_unique<SongStarter>(*ctx_, *volume_, ShippedFilesDirectory());
   transport_ = std::make_unique<Transport>(*ctx_, *starter_);
@@ -187,16 +188,39 @@ void Program::Wire() {
   WireVolume();
   WireRemote();
   WireSetupDialog();
-  WireListTools();
   WireSinglePlay();
 }
 
-// What the setup dialog changes in the other windows, and the main window's mode and
-// order switches, which the dialog's mode panel follows.
+// The setup dialog, made and wired at its first use: the bar's setup button (its right
+// press is the dialog's single play button).
+TSetUpDlg& Program::SetupDialog() {
+  if (!setUpDlg_) {
+    setUpDlg_ = std::make_unique<TSetUpDlg>(st_, devices_->Volume(), *mainForm_, directories_, openDialog_);
+    setUpDlg_->AddSoundSourcePage(devices_->Sound());
+    setUpDlg_->FormCreate();
+    WireSetupDialogSignals();
+    WireListTools();
+  }
+  return *setUpDlg_;
+}
+
+// The bar's setup button, and the main window's mode and order switches, which the
+// dialog's mode panel follows once it has been made.
 void Program::WireSetupDialog() {
   TMainForm* main = mainForm_.get();
+  ConnectGuarded(main->SetUpBitBtn, &QAbstractButton::clicked, main, [this] { SetupDialog().SetUpBitBtnClick(); });
+  ConnectGuarded(main, &TMainForm::playModeSwitched, main, [this](int mode) {
+    if (setUpDlg_) setUpDlg_->ModePanel->SelectPlayMode(mode);
+  });
+  ConnectGuarded(main, &TMainForm::orderModeSwitched, main, [this](int order) {
+    if (setUpDlg_) setUpDlg_->ModePanel->PutOrderDown(order);
+  });
+}
+
+// What the setup dialog changes in the other windows.
+void Program::WireSetupDialogSignals() {
+  TMainForm* main = mainForm_.get();
   TSetUpDlg* setup = setUpDlg_.get();
-  ConnectGuarded(main->SetUpBitBtn, &QAbstractButton::clicked, main, [setup] { setup->SetUpBitBtnClick(); });
   ConnectGuarded(setup, &TSetUpDlg::fixedPlaceChanged, setup, [this, main] {
     main->PlaceOnScreen(false);
     volDlg_->PlaceBesideMainWindow();
@@ -216,10 +240,8 @@ void Program::WireSetupDialog() {
     viewDlg_->ApplyListFont();
     artsDlg_->ApplyListFont();
   });
-  ConnectGuarded(main, &TMainForm::playModeSwitched, main,
-                 [setup](int mode) { setup->ModePanel->SelectPlayMode(mode); });
-  ConnectGuarded(main, &TMainForm::orderModeSwitched, main,
-                 [setup](int order) { setup->ModePanel->PutOrderDown(order); });
+  ConnectGuarded(setup, &TSetUpDlg::singleFileChosen, setup,
+                 [this](const std::string& path) { autoConvert_->PlayChosenFile(path); });
 }
 
 // The list pages' audition and documents, the path check's result window and the intro
@@ -247,16 +269,14 @@ void Program::WireListTools() {
 // box and never crosses the event loop.
 void Program::WireSinglePlay() {
   TMainForm* main = mainForm_.get();
-  TSetUpDlg* setup = setUpDlg_.get();
   runner_ = std::make_unique<SpawnRunner>([this](std::function<void()> report) {
     QMetaObject::invokeMethod(
         &app_, [this, report = std::move(report)] { Guarded(mainForm_.get(), report); }, Qt::QueuedConnection);
   });
   autoConvert_ = std::make_unique<AutoConvert>(
       st_, ConvertPorts{files_, *runner_, *main, messages_, *selCnvDlg_, *singlePlay_});
-  ConnectGuarded(setup, &TSetUpDlg::singleFileChosen, setup,
-                 [this](const std::string& path) { autoConvert_->PlayChosenFile(path); });
-  ConnectGuarded(main->SetUpBitBtn, &PictureButton::rightPressed, main, [setup] { setup->SingleBitBtn->click(); });
+  ConnectGuarded(main->SetUpBitBtn, &PictureButton::rightPressed, main,
+                 [this] { SetupDialog().SingleBitBtn->click(); });
 }
 
 void Program::WireMainWindow() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <functional>
 #include <memory>
 
 #include "app/pending_devices.h"
@@ -58,8 +59,8 @@ class Program {
   };
   class DirectoryChooserOf : public DirectoryChooser {
    public:
-    DirectoryChooser* target = nullptr;
-    void ChooseDirectory() override { if (target) target->ChooseDirectory(); }
+    std::function<DirectoryChooser&()> target;
+    void ChooseDirectory() override { if (target) target().ChooseDirectory(); }
   };
 
   void CreateMainWindow(const std::string& programDir);
@@ -69,7 +70,9 @@ class Program {
   void WireMainWindow();
   void WireVolume();
   void WireRemote();
+  TSetUpDlg& SetupDialog();
   void WireSetupDialog();
+  void WireSetupDialogSignals();
   void WireListTools();
   void WireDesktop(const QString& commandLineSong);
   void WireSinglePlay();
