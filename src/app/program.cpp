@@ -96,8 +96,8 @@ int Program::Run() {
   openTimer_ = std::make_unique<QtTimer>();
   introTimer_ = std::make_unique<QtTimer>();
   openTimer_->SetEnabled(true);
-  // The menu entry's name and icon, which the windows carry from their making.
-  ApplyDesktopIdentity(app_);
+  // The desktop entry, which the windows carry from their making.
+  ApplyDesktopEntry();
   CreateMainWindow(programDir);
   WireEnds();
   // The bar shows first; the devices, the other windows, their wiring and the desktop's
@@ -341,9 +341,10 @@ void Program::WireRemote() {
   ConnectGuarded(remote, &TRemoteDlg::playListShowRequested, remote, [this] { viewDlg_->ShowAndRaise(); });
 }
 
-// The desktop's side: songs handed in by the command line, a second start or the desktop's player controls, and those controls, which
+// The desktop's side: the program's icon, songs handed in by the command line, a second start or the desktop's player controls, and those controls, which
 // click the bar's buttons and follow what the bar shows.
 void Program::WireDesktop(const QString& commandLineSong) {
+  ApplyDesktopIcon(app_);
   TMainForm* main = mainForm_.get();
   MprisControls controls{main->PlayBitBtn, main->PauseBitBtn, main->StopBitBtn,
                          main->BackBitBtn, main->NextBitBtn,  main->PowBitBtn,
