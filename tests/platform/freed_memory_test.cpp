@@ -19,7 +19,7 @@
 namespace lyran {
 namespace {
 
-long ResidentKiB() {
+[[maybe_unused]] long ResidentKiB() {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {
     if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
@@ -29,7 +29,7 @@ long ResidentKiB() {
 
 // Many small blocks, as a SoundFont's parse leaves them, freed behind one block still in
 // use: the allocator keeps them all until told to give them back.
-void FreeSmallBlocksBehindOne(size_t count, std::vector<void*>& blocks, void*& keep) {
+[[maybe_unused]] void FreeSmallBlocksBehindOne(size_t count, std::vector<void*>& blocks, void*& keep) {
   blocks.reserve(count);
   for (size_t i = 0; i < count; ++i) {
     blocks.push_back(std::malloc(48));
