@@ -1,6 +1,5 @@
 #include "player/transport.h"
 
-#include "core/scope_exit.h"
 #include "player/artist_choice.h"
 #include "player/song_selection.h"
 
