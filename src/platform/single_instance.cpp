@@ -196,7 +196,9 @@ bool SingleInstance::BecomeFirstCopy(const QString& songToPlay) {
 // crashed or hung copy's socket, and this copy takes its place. The socket is the
 // owner's alone before it accepts any connection.
 bool SingleInstance::Listen(const QByteArray& path, const sockaddr_un& address) {
-  if (::unlink(path.constData()) != 0 && errno != ENOENT) return false;
+  // Anything but a socket at the name is someone's file: it stays, and binding fails.
+  struct stat left {};
+  if (::lstat(path.constData(), &left) == 0 && S_ISSOCK(left.st_mode) && ::unlink(path.constData()) != 0) return false;
   const int fd = NewSocket();
   if (fd < 0) return false;
   if (::bind(fd, Raw(address), sizeof address) != 0) {

@@ -189,6 +189,12 @@ TEST_F(SingleInstanceTest, PathLongerThanASocketAddressRunsAlone) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(name)));
 }
 
+TEST_F(SingleInstanceTest, FileThatIsNoSocketIsLeftAloneAndTheCopyRunsAlone) {
+  dir_.write("lyran95.socket", "notes");
+  EXPECT_TRUE(SingleInstance(Name()).BecomeFirstCopy());
+  EXPECT_EQ(dir_.read("lyran95.socket"), "notes");
+}
+
 // Requests may come in pieces; lines the program does not know are passed over; a peer
 // that sends a line longer than any request is cut off.
 TEST_F(SingleInstanceTest, RequestsAreWholeLinesAndForeignPeersAreCutOff) {
