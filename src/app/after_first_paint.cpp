@@ -20,18 +20,33 @@ class AfterFirstPaint : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-      watched->removeEventFilter(this);
-      fallback_.stop();
-      QMetaObject::invokeMethod(
-          this, [this] { QMetaObject::invokeMethod(this, [this] { RunOnce(); }, Qt::QueuedConnection); },
-          Qt::QueuedConnection);
+    switch (event->type()) {
+      case QEvent::Expose:
+        if (!exposed_ && static_cast<QWindow*>(watched)->isExposed()) {
+          exposed_ = true;
+          fallback_.stop();
+          QMetaObject::invokeMethod(
+              this, [this] { QMetaObject::invokeMethod(this, [this] { RunOnce(); }, Qt::QueuedConnection); },
+              Qt::QueuedConnection);
+        }
+        break;
+      // The user's input that comes before the work's turn waits for it.
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress:
+      case QEvent::Wheel:
+        RunOnce();
+        break;
+      default:
+        break;
     }
     return false;
   }
 
  private:
   void RunOnce() {
+    if (done_) return;
+    done_ = true;
     window_->removeEventFilter(this);
     fallback_.stop();
     auto then = std::move(then_);
@@ -42,6 +57,8 @@ class AfterFirstPaint : public QObject {
   QWindow* window_;
   std::function<void()> then_;
   QTimer fallback_;
+  bool exposed_ = false;
+  bool done_ = false;
 };
 
 }  // namespace

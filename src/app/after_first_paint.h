@@ -9,8 +9,10 @@ class QWidget;
 namespace lyran {
 
 // Runs `then` once, when the first expose of `window` has been handled (and so its first
-// paint) and the events posted while it was handled have had their turn; or after
-// `fallbackMs` when no expose has come by then (a window mapped where nobody sees it).
+// paint) and the events posted while it was handled have had their turn; at once when
+// the user presses a button or a key in the window before that, ahead of the press; or
+// after `fallbackMs` when no expose has come by then (a window mapped where nobody sees
+// it).
 void RunAfterFirstPaint(QWidget& window, std::function<void()> then, int fallbackMs = 2000);
 
 }  // namespace lyran

@@ -10,9 +10,13 @@ namespace {
 class PaintedWidget : public QWidget {
  public:
   bool painted = false;
+  std::function<void()> onPress;
 
  protected:
   void paintEvent(QPaintEvent*) override { painted = true; }
+  void mousePressEvent(QMouseEvent*) override {
+    if (onPress) onPress();
+  }
 };
 
 }  // namespace
@@ -37,6 +41,24 @@ class AfterFirstPaintTest : public QObject {
     QVERIFY(paintedFirst);
     window.hide();
     window.show();
+    QTest::qWait(50);
+    QCOMPARE(runs, 1);
+  }
+
+  // A press that comes before the work's turn (a click right after the window was
+  // mapped) runs the work first and then reaches the window.
+  void aPressBeforeItsTurnRunsItFirst() {
+    PaintedWidget window;
+    window.resize(50, 50);
+    int runs = 0;
+    int runsAtPress = -1;
+    window.onPress = [&] { runsAtPress = runs; };
+    RunAfterFirstPaint(window, [&] { ++runs; }, 60000);
+    window.show();
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
+    QCOMPARE(runs, 1);
+    QCOMPARE(runsAtPress, 1);
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
     QTest::qWait(50);
     QCOMPARE(runs, 1);
   }
