@@ -31,7 +31,7 @@ inline std::vector<double> Ratios(const std::vector<double>& a, const std::vecto
 
 inline void PrintSpread(const char* what, const std::vector<double>& v, const char* unit) {
   const Spread s = SpreadOf(v);
-  std::printf("  %-44s min %9.2f  median %9.2f  max %9.2f %s\n", what, s.min, s.median, s.max, unit);
+  std::printf("  %-48s min %9.2f  median %9.2f  max %9.2f %s\n", what, s.min, s.median, s.max, unit);
 }
 
 }  // namespace bench

@@ -1,9 +1,11 @@
 // Start-up: from exec to the main window shown (its first expose handled, so its first
 // paint), for lyran95 and for the least Qt Widgets programs that show one window (Qt's
 // "hello world" label, and an empty window), offscreen and under Xvfb, the three run in
-// turns. For each: the wall time to the window shown, and the whole process's CPU time
-// (every thread, user and system) from exec until it ends right after showing; the
-// ratios are taken run by run against the hello-world run beside it.
+// turns. For each: the wall time to the window shown; the whole process's CPU time
+// (every thread, user and system) from exec to the window shown, as the process reads
+// it on its own line "... shown cpu_ms=N"; and, for information, its CPU time until it
+// has ended right after showing (what it does after the first paint, and its teardown).
+// The ratios are taken run by run against the hello-world run beside it.
 // Usage: startup_bench [repetitions]   (default 30)
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +20,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,7 +33,8 @@ namespace {
 
 struct Run {
   double wallMs = -1;
-  double cpuMs = -1;
+  double cpuMs = -1;      // to the window shown
+  double cpuEndMs = -1;   // to the process's end
 };
 
 // Starts the program with the environment, waits for the line it prints when shown and
@@ -58,19 +63,27 @@ Run TimeToShown(const std::string& program, const std::vector<std::string>& env,
     close(out[0]);
     return run;
   }
+  std::string line;
   char c = 0;
   while (read(out[0], &c, 1) == 1) {
     if (c == '\n') {
       run.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       break;
     }
+    line += c;
   }
   close(out[0]);
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
   auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
-  if (run.wallMs >= 0) run.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+  const std::string::size_type cpu = line.find("cpu_ms=");
+  if (run.wallMs >= 0 && cpu != std::string::npos) {
+    run.cpuMs = std::atof(line.c_str() + cpu + 7);
+    run.cpuEndMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+  } else {
+    run.wallMs = -1;
+  }
   return run;
 }
 
@@ -103,7 +116,7 @@ QProcess* StartXvfb(QString& display) {
 }
 
 struct Figures {
-  std::vector<double> wall, cpu;
+  std::vector<double> wall, cpu, cpuEnd;
 };
 
 // Runs the three in turns, each first as often as last; false when a program did not
@@ -131,6 +144,7 @@ bool Measure(const char* platform, const std::string& hello, const std::string& 
       }
       figures->wall.push_back(r.wallMs);
       figures->cpu.push_back(r.cpuMs);
+      figures->cpuEnd.push_back(r.cpuEndMs);
     }
   }
   std::printf("%s, %d runs each\n", platform, repetitions);
@@ -138,10 +152,13 @@ bool Measure(const char* platform, const std::string& hello, const std::string& 
   bench::PrintSpread("wall to shown: empty Qt window", b.wall, "ms");
   bench::PrintSpread("wall to shown: lyran95", o.wall, "ms");
   bench::PrintSpread("wall ratio to the hello-world (<= 1.30)", bench::Ratios(o.wall, h.wall), "");
-  bench::PrintSpread("process CPU: Qt hello-world label", h.cpu, "ms");
-  bench::PrintSpread("process CPU: empty Qt window", b.cpu, "ms");
-  bench::PrintSpread("process CPU: lyran95", o.cpu, "ms");
+  bench::PrintSpread("process CPU to shown: Qt hello-world label", h.cpu, "ms");
+  bench::PrintSpread("process CPU to shown: empty Qt window", b.cpu, "ms");
+  bench::PrintSpread("process CPU to shown: lyran95", o.cpu, "ms");
   bench::PrintSpread("CPU ratio to the hello-world (<= 1.50)", bench::Ratios(o.cpu, h.cpu), "");
+  bench::PrintSpread("process CPU to its end: Qt hello-world label", h.cpuEnd, "ms");
+  bench::PrintSpread("process CPU to its end: lyran95", o.cpuEnd, "ms");
+  bench::PrintSpread("CPU to the end, ratio to the hello-world", bench::Ratios(o.cpuEnd, h.cpuEnd), "");
   return true;
 }
 

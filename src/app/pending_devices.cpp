@@ -2,8 +2,6 @@
 
 #include <QEventLoop>
 #include <QTimer>
-#include <QWidget>
-#include <QWindow>
 
 #include "platform/fluid_sequencer.h"
 
@@ -95,31 +93,6 @@ class PendingDevices::PendingSound final : public SoundSource {
   PendingDevices& devices_;
 };
 
-namespace {
-
-// Runs `then` once the window's first expose has been handled (and so its first paint)
-// and the events posted while it was handled have had their turn.
-class AfterFirstPaint : public QObject {
- public:
-  AfterFirstPaint(QWindow* window, std::function<void()> then) : QObject(window), then_(std::move(then)) {
-    window->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-      watched->removeEventFilter(this);
-      QMetaObject::invokeMethod(
-          this, [this] { QMetaObject::invokeMethod(this, then_, Qt::QueuedConnection); }, Qt::QueuedConnection);
-    }
-    return false;
-  }
-
- private:
-  std::function<void()> then_;
-};
-
-}  // namespace
 
 PendingDevices::PendingDevices(std::string cp932ProgramDir)
     : programDir_(std::move(cp932ProgramDir)),
@@ -134,11 +107,6 @@ SequencerDevice& PendingDevices::Sequencer() { return *sequencer_; }
 VolumeDevice& PendingDevices::Volume() { return *volume_; }
 
 SoundSource& PendingDevices::Sound() { return *sound_; }
-
-void PendingDevices::MakeAfterFirstPaint(QWidget& window) {
-  window.winId();   // the native window, whose first expose is watched
-  new AfterFirstPaint(window.windowHandle(), [this] { Make(); });
-}
 
 void PendingDevices::Make() {
   if (Made()) return;

@@ -1,6 +1,6 @@
-// The program's devices, made once the main window has been painted for the first time,
-// or at their first need before that: the synth, its SoundFont and its audio output cost
-// the start nothing. Until they are made the sequencer is a device with nothing open,
+// The program's devices, made when the program asks (after the bar's first paint) or at
+// their first need before that: the synth, its SoundFont and its audio output cost the
+// start nothing. Until they are made the sequencer is a device with nothing open,
 // and the first Open waits for the devices and their SoundFont with the event loop
 // running (paints, timers and notices go on; the user's input waits). UI thread only.
 #pragma once
@@ -12,8 +12,6 @@
 #include "player/sequencer_device.h"
 #include "player/sound_source.h"
 #include "player/volume_device.h"
-
-class QWidget;
 
 namespace lyran {
 
@@ -28,8 +26,6 @@ class PendingDevices {
   VolumeDevice& Volume();
   SoundSource& Sound();
 
-  // Makes the devices when `window` has been painted for the first time.
-  void MakeAfterFirstPaint(QWidget& window);
   // Makes the devices now, unless they are made.
   void Make();
   // The device made, or null before.

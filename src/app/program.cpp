@@ -6,8 +6,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+#include <sys/resource.h>
+
 #include <cstdio>
 
+#include "app/after_first_paint.h"
 #include "convert/auto_convert.h"
 #include "convert/transport_single_play.h"
 #include "core/cp932.h"
@@ -43,8 +46,16 @@
 namespace lyran {
 namespace {
 
+// The CPU time of the whole process so far (every thread, user and system).
+double ProcessCpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 // For the start-up benchmark: once the main window's first expose has been handled
-// (and so its first paint), say so on stdout and end.
+// (and so its first paint), say so on stdout with the CPU time spent so far, and end.
 class ExitWhenShown : public QObject {
  public:
   using QObject::QObject;
@@ -54,7 +65,7 @@ class ExitWhenShown : public QObject {
     if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
       watched->removeEventFilter(this);
       QTimer::singleShot(0, qApp, [] {
-        std::fputs("LYRAN95 shown\n", stdout);
+        std::printf("LYRAN95 shown cpu_ms=%.3f\n", ProcessCpuMs());
         std::fflush(stdout);
         QCoreApplication::exit(0);
       });
@@ -85,10 +96,18 @@ int Program::Run() {
   openTimer_ = std::make_unique<QtTimer>();
   introTimer_ = std::make_unique<QtTimer>();
   openTimer_->SetEnabled(true);
-  CreateWindows(programDir);
-  Wire();
-  WireDesktop(song);
-  devices_->MakeAfterFirstPaint(*mainForm_);
+  // The desktop entry, which the windows carry from their making.
+  ApplyDesktopEntry();
+  CreateMainWindow(programDir);
+  WireEnds();
+  // The bar shows first; the devices, the other windows, their wiring and the desktop's
+  // service follow once it has been painted. A click on the bar is handled after them.
+  RunAfterFirstPaint(*mainForm_, [this, song] {
+    CreateOtherWindows();
+    Wire();
+    WireDesktop(song);
+    Guarded(mainForm_.get(), [this] { devices_->Make(); });
+  });
   ExitWhenShownIfAsked();
   mainForm_->show();
   app_.exec();
@@ -99,7 +118,7 @@ int Program::Run() {
 
 // The windows in their creation order; the main window first, because the others read
 // the settings that its creation loads.
-void Program::CreateWindows(const std::string& programDir) {
+void Program::CreateMainWindow(const std::string& programDir) {
   mainForm_ = std::make_unique<TMainForm>(st_, &devices_->Sequencer());
   messages_.SetParent(mainForm_.get());
   mainForm_->SetCreationSteps(
@@ -110,7 +129,9 @@ void Program::CreateWindows(const std::string& programDir) {
       },
       [this] { ArmAutoStart(st_.settings, *openTimer_, *mainForm_); });
   mainForm_->FormCreate(programDir, CommandLineParameters());
+}
 
+void Program::CreateOtherWindows() {
   viewDlg_ = std::make_unique<TViewDlg>(st_, devices_->Sequencer(), launcher_);
   ctx_ = std::make_unique<PlayerContext>(PlayerContext{st_, devices_->Sequencer(), devices_->Volume(), *mainForm_,
                                                        *viewDlg_, messages_, random_, clock_, directories_,
@@ -119,29 +140,39 @@ void Program::CreateWindows(const std::string& programDir) {
   artists_.target = artsDlg_.get();
   volume_ = std::make_unique<VolumeControl>(*ctx_);
   volDlg_ = std::make_unique<TVolDlg>(st_, *volume_);
-  selDirDlg_ = std::make_unique<TSelDirDlg>(st_, mainForm_.get());
-  directories_.target = selDirDlg_.get();
-  selCnvDlg_ = std::make_unique<TSelCnvDlg>(st_, *selDirDlg_, mainForm_.get());
+  // The directory chooser and the setup dialog, the largest windows, are made at their
+  // first use.
+  directories_.target = [this]() -> DirectoryChooser& {
+    if (!selDirDlg_) selDirDlg_ = std::make_unique<TSelDirDlg>(st_, mainForm_.get());
+    return *selDirDlg_;
+  };
+  selCnvDlg_ = std::make_unique<TSelCnvDlg>(st_, directories_, mainForm_.get());
   remoteDlg_ = std::make_unique<TRemoteDlg>(st_, *volume_);
   badDlg_ = std::make_unique<TBadDlg>(st_);
-  setUpDlg_ = std::make_unique<TSetUpDlg>(st_, devices_->Volume(), *mainForm_, *selDirDlg_, openDialog_);
-  setUpDlg_->AddSoundSourcePage(devices_->Sound());
-  setUpDlg_->FormCreate();
 
   starter_ = std::make_unique<SongStarter>(*ctx_, *volume_, ShippedFilesDirectory());
   transport_ = std::make_unique<Transport>(*ctx_, *starter_);
   singlePlay_ = std::make_unique<TransportSinglePlay>(st_, *transport_, *starter_);
 }
 
-// Every connection between windows, devices and the player. Handlers run inside the
-// guard of the main window, whose error box shows what they throw; the ways the program
-// ends are plain connections.
-void Program::Wire() {
+// The ways the program ends, and a second start's raise: in force from the start.
+void Program::WireEnds() {
   QObject::connect(mainForm_.get(), &TMainForm::closed, &app_, [this] { mainClosed_ = true; });
   QObject::connect(mainForm_.get(), &TMainForm::closed, &app_, &QCoreApplication::quit, Qt::QueuedConnection);
   QObject::connect(signals_.get(), &TerminationSignals::terminationRequested, &app_, &QCoreApplication::quit);
   QObject::connect(instance_.get(), &SingleInstance::activationRequested, mainForm_.get(),
                    [this] { RaiseMainWindow(); });
+  // A song handed over by a second start before the player is wired waits for it.
+  ConnectGuarded(instance_.get(), &SingleInstance::playRequested, mainForm_.get(), [this](const QString& path) {
+    if (singlePlay_) PlaySong(path);
+    else handedSongs_.append(path);
+  });
+}
+
+// Every connection between windows, devices and the player. Handlers run inside the
+// guard of the main window, whose error box shows what they throw; the ways the program
+// ends are plain connections.
+void Program::Wire() {
   TMainForm* main = mainForm_.get();
   devices_->Sequencer().SetNoticeHandler([this, main] {
     Guarded(main, [&] { transport_->MediaPlayer1Notify(); });
@@ -157,16 +188,39 @@ void Program::Wire() {
   WireVolume();
   WireRemote();
   WireSetupDialog();
-  WireListTools();
   WireSinglePlay();
 }
 
-// What the setup dialog changes in the other windows, and the main window's mode and
-// order switches, which the dialog's mode panel follows.
+// The setup dialog, made and wired at its first use: the bar's setup button (its right
+// press is the dialog's single play button).
+TSetUpDlg& Program::SetupDialog() {
+  if (!setUpDlg_) {
+    setUpDlg_ = std::make_unique<TSetUpDlg>(st_, devices_->Volume(), *mainForm_, directories_, openDialog_);
+    setUpDlg_->AddSoundSourcePage(devices_->Sound());
+    setUpDlg_->FormCreate();
+    WireSetupDialogSignals();
+    WireListTools();
+  }
+  return *setUpDlg_;
+}
+
+// The bar's setup button, and the main window's mode and order switches, which the
+// dialog's mode panel follows once it has been made.
 void Program::WireSetupDialog() {
   TMainForm* main = mainForm_.get();
+  ConnectGuarded(main->SetUpBitBtn, &QAbstractButton::clicked, main, [this] { SetupDialog().SetUpBitBtnClick(); });
+  ConnectGuarded(main, &TMainForm::playModeSwitched, main, [this](int mode) {
+    if (setUpDlg_) setUpDlg_->ModePanel->SelectPlayMode(mode);
+  });
+  ConnectGuarded(main, &TMainForm::orderModeSwitched, main, [this](int order) {
+    if (setUpDlg_) setUpDlg_->ModePanel->PutOrderDown(order);
+  });
+}
+
+// What the setup dialog changes in the other windows.
+void Program::WireSetupDialogSignals() {
+  TMainForm* main = mainForm_.get();
   TSetUpDlg* setup = setUpDlg_.get();
-  ConnectGuarded(main->SetUpBitBtn, &QAbstractButton::clicked, main, [setup] { setup->SetUpBitBtnClick(); });
   ConnectGuarded(setup, &TSetUpDlg::fixedPlaceChanged, setup, [this, main] {
     main->PlaceOnScreen(false);
     volDlg_->PlaceBesideMainWindow();
@@ -186,10 +240,8 @@ void Program::WireSetupDialog() {
     viewDlg_->ApplyListFont();
     artsDlg_->ApplyListFont();
   });
-  ConnectGuarded(main, &TMainForm::playModeSwitched, main,
-                 [setup](int mode) { setup->ModePanel->SelectPlayMode(mode); });
-  ConnectGuarded(main, &TMainForm::orderModeSwitched, main,
-                 [setup](int order) { setup->ModePanel->PutOrderDown(order); });
+  ConnectGuarded(setup, &TSetUpDlg::singleFileChosen, setup,
+                 [this](const std::string& path) { autoConvert_->PlayChosenFile(path); });
 }
 
 // The list pages' audition and documents, the path check's result window and the intro
@@ -217,16 +269,14 @@ void Program::WireListTools() {
 // box and never crosses the event loop.
 void Program::WireSinglePlay() {
   TMainForm* main = mainForm_.get();
-  TSetUpDlg* setup = setUpDlg_.get();
   runner_ = std::make_unique<SpawnRunner>([this](std::function<void()> report) {
     QMetaObject::invokeMethod(
         &app_, [this, report = std::move(report)] { Guarded(mainForm_.get(), report); }, Qt::QueuedConnection);
   });
   autoConvert_ = std::make_unique<AutoConvert>(
       st_, ConvertPorts{files_, *runner_, *main, messages_, *selCnvDlg_, *singlePlay_});
-  ConnectGuarded(setup, &TSetUpDlg::singleFileChosen, setup,
-                 [this](const std::string& path) { autoConvert_->PlayChosenFile(path); });
-  ConnectGuarded(main->SetUpBitBtn, &PictureButton::rightPressed, main, [setup] { setup->SingleBitBtn->click(); });
+  ConnectGuarded(main->SetUpBitBtn, &PictureButton::rightPressed, main,
+                 [this] { SetupDialog().SingleBitBtn->click(); });
 }
 
 void Program::WireMainWindow() {
@@ -291,11 +341,10 @@ void Program::WireRemote() {
   ConnectGuarded(remote, &TRemoteDlg::playListShowRequested, remote, [this] { viewDlg_->ShowAndRaise(); });
 }
 
-// The desktop's side: the menu entry's name and icon, songs handed in by the command
-// line, a second start or the desktop's player controls, and those controls, which
+// The desktop's side: the program's icon, songs handed in by the command line, a second start or the desktop's player controls, and those controls, which
 // click the bar's buttons and follow what the bar shows.
 void Program::WireDesktop(const QString& commandLineSong) {
-  ApplyDesktopIdentity(app_);
+  ApplyDesktopIcon(app_);
   TMainForm* main = mainForm_.get();
   MprisControls controls{main->PlayBitBtn, main->PauseBitBtn, main->StopBitBtn,
                          main->BackBitBtn, main->NextBitBtn,  main->PowBitBtn,
@@ -310,13 +359,15 @@ void Program::WireDesktop(const QString& commandLineSong) {
   ConnectGuarded(mpris_.get(), &MprisService::raiseRequested, main, [this] { RaiseMainWindow(); });
   auto playSong = [this](const QString& path) { PlaySong(path); };
   ConnectGuarded(mpris_.get(), &MprisService::playRequested, main, playSong);
-  ConnectGuarded(instance_.get(), &SingleInstance::playRequested, main, playSong);
   QObject::connect(main, &TMainForm::playerShown, mpris_.get(), &MprisService::ScheduleRefresh);
   QObject::connect(volDlg_.get(), &TVolDlg::actualLevelMarked, mpris_.get(), &MprisService::ScheduleRefresh);
   // On the bus once the bar is up: the name's round trip does not delay the first paint.
   QTimer::singleShot(0, mpris_.get(), [this] { mpris_->Register(); });
-  if (!commandLineSong.isEmpty()) {
-    QTimer::singleShot(0, main, [this, main, commandLineSong] { Guarded(main, [&] { PlaySong(commandLineSong); }); });
+  QStringList songs = handedSongs_;
+  if (!commandLineSong.isEmpty()) songs.prepend(commandLineSong);
+  handedSongs_.clear();
+  for (const QString& path : songs) {
+    QTimer::singleShot(0, main, [this, main, path] { Guarded(main, [&] { PlaySong(path); }); });
   }
 }
 

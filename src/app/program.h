@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <functional>
 #include <memory>
 
 #include "app/pending_devices.h"
@@ -58,16 +59,20 @@ class Program {
   };
   class DirectoryChooserOf : public DirectoryChooser {
    public:
-    DirectoryChooser* target = nullptr;
-    void ChooseDirectory() override { if (target) target->ChooseDirectory(); }
+    std::function<DirectoryChooser&()> target;
+    void ChooseDirectory() override { if (target) target().ChooseDirectory(); }
   };
 
-  void CreateWindows(const std::string& programDir);
+  void CreateMainWindow(const std::string& programDir);
+  void CreateOtherWindows();
+  void WireEnds();
   void Wire();
   void WireMainWindow();
   void WireVolume();
   void WireRemote();
+  TSetUpDlg& SetupDialog();
   void WireSetupDialog();
+  void WireSetupDialogSignals();
   void WireListTools();
   void WireDesktop(const QString& commandLineSong);
   void WireSinglePlay();
@@ -105,6 +110,7 @@ class Program {
   std::unique_ptr<Transport> transport_;
   // Set once the main window has closed: the program is ending.
   bool mainClosed_ = false;
+  QStringList handedSongs_;
   std::unique_ptr<TransportSinglePlay> singlePlay_;
   SystemFileProbe files_;
   // Ends the converters still running when the program ends; after the windows, so that

@@ -9,9 +9,10 @@ static void InitDesktopResources() { Q_INIT_RESOURCE(desktop); }
 
 namespace lyran {
 
-void ApplyDesktopIdentity(QGuiApplication& app) {
+void ApplyDesktopEntry() { QGuiApplication::setDesktopFileName(QStringLiteral("lyran95")); }
+
+void ApplyDesktopIcon(QGuiApplication& app) {
   InitDesktopResources();
-  QGuiApplication::setDesktopFileName(QStringLiteral("lyran95"));
   app.setWindowIcon(QIcon::fromTheme(QStringLiteral("lyran95"), QIcon(QStringLiteral(":/desktop/lyran95.svg"))));
 }
 

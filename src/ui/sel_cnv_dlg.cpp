@@ -11,8 +11,8 @@
 
 namespace lyran {
 
-TSelCnvDlg::TSelCnvDlg(AppState& st, TSelDirDlg& selDirDlg, QWidget* parent)
-    : QDialog(parent), st_(st), selDirDlg_(selDirDlg) {
+TSelCnvDlg::TSelCnvDlg(AppState& st, DirectoryChooser& directories, QWidget* parent)
+    : QDialog(parent), st_(st), directories_(directories) {
   setObjectName(QStringLiteral("SelCnvDlg"));
   setWindowTitle(QStringLiteral("コンバート先ディレクトリの指定"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -101,7 +101,7 @@ void TSelCnvDlg::List1BitBtnClick() {
 
 // The chooser opens where it stood last, since the caller emptied DirectoryChoice.
 void TSelCnvDlg::OtherBitBtnClick() {
-  selDirDlg_.ChooseDirectory();
+  directories_.ChooseDirectory();
   accept();
 }
 

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include "convert/convert_ports.h"
+#include "player/ports.h"
 #include "core/app_state.h"
 #include "ui/hint_set.h"
 
@@ -15,12 +16,11 @@ class QPushButton;
 
 namespace lyran {
 
-class TSelDirDlg;
 
 class TSelCnvDlg : public QDialog, public TargetDirectoryChooser {
   Q_OBJECT
  public:
-  TSelCnvDlg(AppState& st, TSelDirDlg& selDirDlg, QWidget* parent = nullptr);
+  TSelCnvDlg(AppState& st, DirectoryChooser& directories, QWidget* parent = nullptr);
 
   // TargetDirectoryChooser: the panels show the list directories, then the dialog runs;
   // the answer is in DirectoryChoice.
@@ -53,7 +53,7 @@ class TSelCnvDlg : public QDialog, public TargetDirectoryChooser {
   void ShowDirectory(QLabel* panel, const std::string& cp932Dir);
 
   AppState& st_;
-  TSelDirDlg& selDirDlg_;
+  DirectoryChooser& directories_;
   HintSet hints_;
 };
 

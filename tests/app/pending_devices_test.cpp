@@ -1,7 +1,6 @@
 #include "app/pending_devices.h"
 
 #include <QTimer>
-#include <QWidget>
 #include <QtTest>
 #include <cstdlib>
 
@@ -37,15 +36,6 @@ class PendingDevicesTest : public QObject {
     // The volume is the synth's: asking for it makes the device.
     QCOMPARE(devices.Volume().NumDevs(), 1);
     QVERIFY(devices.Made());
-  }
-
-  void itIsMadeAfterTheFirstPaint() {
-    PendingDevices devices(home.dir());
-    QWidget window;
-    devices.MakeAfterFirstPaint(window);
-    QVERIFY(!devices.Made());
-    window.show();
-    QTRY_VERIFY(devices.Made());
   }
 
   // The first Open waits for the SoundFont with the event loop running; the song then
