@@ -121,8 +121,9 @@ void StringList::SetSorted(bool sorted) {
 // keeps those linear.
 void StringList::SortLines() {
   if (!store_) return;
+  // Lines of its own are laid out anew: the order compares the buffer the spans are of.
   const char* bytes = store_->bytes.data();
-  auto less = [bytes](Span a, Span b) {
+  auto less = [&bytes](Span a, Span b) {
     return CompareListText({bytes + a.offset, a.size}, {bytes + b.offset, b.size}) < 0;
   };
   if (std::is_sorted(store_->spans.begin(), store_->spans.end(), less)) return;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "core/file_system.h"
@@ -121,6 +122,16 @@ TEST(StringList, ManyChangesKeepEveryLine) {
     }
     ASSERT_EQ(list.Lines(), want) << round;
   }
+  // A copy sorted on its own orders its own lines, laid out without the unused bytes.
+  StringList sorted = list;
+  sorted.SetSorted(true);
+  Lines order = want;
+  std::stable_sort(order.begin(), order.end(), [](const std::string& a, const std::string& b) {
+    return CompareListText(a, b) < 0;
+  });
+  EXPECT_EQ(sorted.Lines(), order);
+  EXPECT_EQ(list.Lines(), want);
+
   list.Add(list[0]);
   want.push_back(want[0]);
   EXPECT_EQ(list.Lines(), want);
