@@ -201,6 +201,37 @@ void StringList::AddMany(std::size_t old) {
   std::inplace_merge(spans.begin(), middle, spans.end(), less);
 }
 
+void StringList::KeepParts(const std::vector<std::string_view>& parts) {
+  if (parts.empty()) {
+    store_.reset();
+    return;
+  }
+  const std::string_view bytes = store_ ? std::string_view(store_->bytes) : std::string_view();
+  const auto base = reinterpret_cast<std::uintptr_t>(bytes.data());
+  std::vector<Span> spans;
+  spans.reserve(parts.size());
+  std::size_t used = 0;
+  for (std::string_view part : parts) {
+    const auto place = reinterpret_cast<std::uintptr_t>(part.data());
+    const std::size_t at = place - base;
+    if (!store_ || place < base || at > bytes.size() || part.size() > bytes.size() - at ||
+        part.size() > kShortStringMax)
+      throw std::invalid_argument("StringList: 行の一部ではありません");
+    spans.push_back(Span{at, part.size()});
+    used += part.size();
+  }
+  // Shared lines are copied as they lie, so that the views' places hold in the copy.
+  if (store_.use_count() > 1) {
+    auto own = std::make_shared<Store>();
+    own->bytes = store_->bytes;
+    store_ = std::move(own);
+  }
+  store_->strings.reset();
+  store_->spans = std::move(spans);
+  store_->unused = store_->bytes.size() > used ? store_->bytes.size() - used : 0;
+  Compact();
+}
+
 void StringList::Insert(int index, std::string_view line) {
   if (index < 0 || index > Count()) throw std::out_of_range("StringList: 挿入位置が範囲外です");
   Store& store = Own();

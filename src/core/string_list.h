@@ -89,6 +89,11 @@ class StringList {
   // O((n + m) log(n + m)) step.
   void AddLines(const std::vector<std::string>& lines);
   void AddLines(const StringList& lines);
+  // Makes the lines these views into the list's own lines (each a line or a part of
+  // one), in the order given (ignoring sorting), without copying them: the bytes of
+  // lines left out stay unused in the buffer. Throws std::invalid_argument for a view
+  // that is not in the list's buffer.
+  void KeepParts(const std::vector<std::string_view>& parts);
   // Inserts at a position (ignores sorting, as a list box does).
   void Insert(int index, std::string_view line);
   // Replaces the line at a position in place; it stays there even in a sorted list.

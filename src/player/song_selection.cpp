@@ -57,13 +57,13 @@ void MakeCopyText(std::string_view line, std::string& text) {
   text.assign(f.Title).append("\t").append(f.Path).append("\t").append(f.AutoVolume).append("\t1");
 }
 
-// Room for the queue's lines: every queueable candidate, and with `copies` a second
-// place for each L song (the draws leave some S songs out, so that is at most).
-void ReserveQueue(StringList& queue, const std::vector<Candidate>& candidates, bool copies) {
+// Room for the queue's lines: every queueable candidate and a second place for each L
+// song (the draws leave some S songs out, so that is at most).
+void ReserveQueue(StringList& queue, const std::vector<Candidate>& candidates) {
   std::size_t lines = 0, bytes = 0;
   for (const Candidate& c : candidates) {
     if (!Queueable(c.rank)) continue;
-    const std::size_t times = copies && c.rank == 0 ? 2 : 1;
+    const std::size_t times = c.rank == 0 ? 2 : 1;
     lines += times;
     bytes += times * c.line.size();
   }
@@ -113,13 +113,15 @@ void WeightedDraw(std::vector<Candidate>& pool, bool dropMarked, RandomSource& r
   }
 }
 
-void NormalOrder(const std::vector<Candidate>& candidates, StringList& queue) {
+// Every line of the order is a line of the building list, or the end of one: the
+// building list keeps them as its lines, and becomes the queue.
+void NormalOrder(const std::vector<Candidate>& candidates, StringList& building) {
   std::vector<std::string_view> lines;
   lines.reserve(candidates.size());
   for (const Candidate& c : candidates)
     if (Queueable(c.rank)) lines.push_back(c.marked ? WithoutMark(c.line) : c.line);
   SortByLine(lines);
-  for (std::string_view line : lines) queue.Add(line);
+  building.KeepParts(lines);
 }
 
 void NewFirstOrder(std::vector<Candidate>& candidates, RandomSource& random, StringList& queue) {
@@ -142,8 +144,8 @@ void LoadBuildingList(AppState& st, int list) {
   st.SubListBox.AddLines(first);
 }
 
-// The queue holds its lines in a buffer of its own, in queue order; the building list's
-// goes when the build ends, so each line is held once.
+// The queue's lines are held once: in the building list's buffer (NOR) or in one of
+// their own (the draws), the building list's going when the build ends.
 void ShowQueue(PlayerContext& ctx, const StringList& queue) {
   ctx.st.MainListBox.SetSorted(false);
   ctx.st.MainListBox.Assign(queue);
@@ -205,23 +207,20 @@ void BuildListQueue(PlayerContext& ctx, int list) {
   AppState& st = ctx.st;
   LoadBuildingList(st, list);
   // The queue is built from views into the building list, which ends empty.
-  const StringList building = st.SubListBox;
+  StringList building = st.SubListBox;
   st.SubListBox.Clear();
   std::vector<Candidate> candidates = ReadCandidates(building);
-  StringList queue;
-  ReserveQueue(queue, candidates, st.settings.RNDMODE != NOR);
-  switch (st.settings.RNDMODE) {
-    case NOR:
-      NormalOrder(candidates, queue);
-      break;
-    case NEW:
-      NewFirstOrder(candidates, ctx.random, queue);
-      break;
-    default:
-      WeightedDraw(candidates, false, ctx.random, queue);
-      break;
+  if (st.settings.RNDMODE == NOR) {
+    NormalOrder(candidates, building);
+    ShowQueue(ctx, building);
+  } else {
+    // The draws add the second places of L songs: the queue's lines are copied together.
+    StringList queue;
+    ReserveQueue(queue, candidates);
+    if (st.settings.RNDMODE == NEW) NewFirstOrder(candidates, ctx.random, queue);
+    else WeightedDraw(candidates, false, ctx.random, queue);
+    ShowQueue(ctx, queue);
   }
-  ShowQueue(ctx, queue);
   st.QueueList = static_cast<uint8_t>(list);
 }
 

@@ -140,6 +140,22 @@ TEST(StringList, ManyChangesKeepEveryLine) {
   EXPECT_THROW((void)list[list.Count()], std::out_of_range);
 }
 
+// A list made of parts of its own lines reads them in the order given; a copy that
+// shared the lines keeps them.
+TEST(StringList, KeepsPartsOfItsOwnLines) {
+  StringList list;
+  list.Assign(Lines{"!1 one", "two", "three"});
+  const StringList shown = list;
+  list.KeepParts({list[2], list[0].substr(3), list[1].substr(1, 1), list[2]});
+  EXPECT_EQ(list.Lines(), (Lines{"three", "one", "w", "three"}));
+  EXPECT_EQ(shown.Lines(), (Lines{"!1 one", "two", "three"}));
+  const std::string other = "elsewhere";
+  EXPECT_THROW(list.KeepParts({other}), std::invalid_argument);
+  EXPECT_EQ(list.Lines(), (Lines{"three", "one", "w", "three"}));
+  list.KeepParts({});
+  EXPECT_TRUE(list.Empty());
+}
+
 TEST(StringList, SavesCrLfLinesAndReadsThemBack) {
   test::TempDir dir;
   std::string path = dir.file("list.txt");
