@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/fluid_library.h"
 #include "player/sequencer_device.h"
 
 namespace lyran {
@@ -10,8 +11,8 @@ namespace {
 std::string DriverName(fluid_settings_t* settings) {
   char* name = nullptr;
   std::string result;
-  if (fluid_settings_dupstr(settings, "audio.driver", &name) == FLUID_OK && name) result = name;
-  fluid_free(name);
+  if (Fluid().fluid_settings_dupstr(settings, "audio.driver", &name) == FLUID_OK && name) result = name;
+  Fluid().fluid_free(name);
   return result.empty() ? "FluidSynth の既定のオーディオドライバ" : "オーディオドライバ「" + result + "」";
 }
 
@@ -25,7 +26,7 @@ FluidDriverSink::~FluidDriverSink() { Stop(); }
 void FluidDriverSink::Start() {
   if (driver_) return;
   if (!setupError_.empty()) throw DeviceError(setupError_);
-  driver_ = new_fluid_audio_driver2(settings_, &FluidDriverSink::Callback, this);
+  driver_ = Fluid().new_fluid_audio_driver2(settings_, &FluidDriverSink::Callback, this);
   if (!driver_) {
     throw DeviceError("音声を出力できません: " + DriverName(settings_) +
                       "を開けませんでした。\n環境変数 LYRAN95_AUDIO_DRIVER に使える FluidSynth のドライバ"
@@ -36,7 +37,7 @@ void FluidDriverSink::Start() {
 
 void FluidDriverSink::Stop() {
   if (!driver_) return;
-  delete_fluid_audio_driver(driver_);
+  Fluid().delete_fluid_audio_driver(driver_);
   driver_ = nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include "core/cp932.h"
 #include "core/file_system.h"
 #include "platform/fluid_driver_sink.h"
+#include "platform/fluid_library.h"
 #include "platform/pull_sink.h"
 #include "platform/roland_mode_set.h"
 #include "platform/sound_font_file.h"
@@ -61,25 +62,33 @@ std::string ReadSongFile(const std::string& cp932Path) {
 }  // namespace
 
 FluidSequencer::FluidSequencer(const DeviceConfig& config, Poster post) : post_(std::move(post)) {
-  settings_ = new_fluid_settings();
+  // Without FluidSynth the program still runs: nothing is made, and Open says why.
+  const FluidLibrary* fluid = nullptr;
+  try {
+    fluid = &Fluid();
+  } catch (const DeviceError& e) {
+    synthError_ = e.what();
+    return;
+  }
+  settings_ = fluid->new_fluid_settings();
   // The player would reset the synth at the end of every file, undoing the reset signal
   // file's SysEx before the song it prepares.
-  fluid_settings_setint(settings_, "player.reset-synth", 0);
+  fluid->fluid_settings_setint(settings_, "player.reset-synth", 0);
   // Samples load when a song first selects an instrument: with FluidR3 the program stays
   // about 120 MB smaller, and the load falls in a song's first block, before its first note.
-  fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
+  fluid->fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
   // The Roland modules' own device number, which the reset signal files and songs address:
   // with 2.3.1's default of 0 the synth ignores their GS reset and stays in GM mode.
-  fluid_settings_setint(settings_, "synth.device-id", 0x10);
-  fluid_settings_setint(settings_, "audio.period-size", config.periodSize);
-  fluid_settings_setint(settings_, "audio.periods", config.periods);
+  fluid->fluid_settings_setint(settings_, "synth.device-id", 0x10);
+  fluid->fluid_settings_setint(settings_, "audio.period-size", config.periodSize);
+  fluid->fluid_settings_setint(settings_, "audio.periods", config.periods);
   if (config.output == DeviceConfig::Output::Driver && !config.audioDriver.empty()) {
-    fluid_settings_setstr(settings_, "audio.driver", config.audioDriver.c_str());
+    fluid->fluid_settings_setstr(settings_, "audio.driver", config.audioDriver.c_str());
   }
   double rate = 44100;
-  fluid_settings_getnum(settings_, "synth.sample-rate", &rate);
+  fluid->fluid_settings_getnum(settings_, "synth.sample-rate", &rate);
   sampleRate_ = int(rate);
-  synth_ = new_fluid_synth(settings_);
+  synth_ = fluid->new_fluid_synth(settings_);
   if (synth_) soundFont_ = std::make_unique<SoundFontLoad>(synth_, ChooseSoundFont(config.soundFont));
   if (synth_) SetEffects(config.effects);
   switch_ = std::make_unique<SoundFontSwitch>(
@@ -100,7 +109,7 @@ FluidSequencer::~FluidSequencer() {
     {
       std::lock_guard lock(renderMutex_);
       FadeOut();
-      if (player_) fluid_player_stop(player_);
+      if (player_) Fluid().fluid_player_stop(player_);
       Silence();
       mode_ = DeviceMode::NotOpen;
     }
@@ -109,10 +118,10 @@ FluidSequencer::~FluidSequencer() {
   }
   sink_.reset();
   soundFont_.reset();
-  if (player_) delete_fluid_player(player_);
-  if (synth_) delete_fluid_synth(synth_);
+  if (player_) Fluid().delete_fluid_player(player_);
+  if (synth_) Fluid().delete_fluid_synth(synth_);
   switch_.reset();
-  delete_fluid_settings(settings_);
+  if (settings_) Fluid().delete_fluid_settings(settings_);
 }
 
 void FluidSequencer::MakeSink(const DeviceConfig& config) {
@@ -149,7 +158,7 @@ bool FluidSequencer::SoundFontLoaded() const { return !soundFont_ || soundFont_-
 
 void FluidSequencer::Open() {
   Close();
-  if (!synth_) throw DeviceError("ＭＩＤＩシンセサイザを起動できませんでした");
+  if (!synth_) throw NoSynthError();
   TakeSoundFont();
   CleanSmf song;
   try {
@@ -160,12 +169,12 @@ void FluidSequencer::Open() {
   // The player copies the clean file; it never sees the file as it lies on disk.
   MapModeSetToGsReset(song.bytes);
   std::lock_guard lock(renderMutex_);  // the player joins the synth's timers
-  fluid_player_t* player = new_fluid_player(synth_);
-  if (!player || fluid_player_add_mem(player, song.bytes.data(), song.bytes.size()) != FLUID_OK) {
-    if (player) delete_fluid_player(player);
+  fluid_player_t* player = Fluid().new_fluid_player(synth_);
+  if (!player || Fluid().fluid_player_add_mem(player, song.bytes.data(), song.bytes.size()) != FLUID_OK) {
+    if (player) Fluid().delete_fluid_player(player);
     throw SongFileError(fileName_, "シンセサイザのプレーヤが受け付けません");
   }
-  fluid_player_set_tick_callback(player, &FluidSequencer::OnTick, this);
+  Fluid().fluid_player_set_tick_callback(player, &FluidSequencer::OnTick, this);
   player_ = player;
   facts_ = song.facts;
   lastTick_ = song.facts.lastTick;
@@ -197,7 +206,7 @@ void FluidSequencer::Play() {
       Silence();
     }
     fade_.Rise();
-    fluid_player_play(player_);
+    Fluid().fluid_player_play(player_);
     mode_ = DeviceMode::Playing;
     ++playEpoch_;
     idleFrames_ = silentFrames_ = 0;
@@ -208,7 +217,7 @@ void FluidSequencer::Play() {
     sink_->Start();
   } catch (...) {
     std::lock_guard lock(renderMutex_);
-    fluid_player_stop(player_);
+    Fluid().fluid_player_stop(player_);
     mode_ = before;
     throw;
   }
@@ -245,7 +254,7 @@ void FluidSequencer::Close() {
     if (armed_.exchange(false)) PostNotice();
   }
   std::lock_guard lock(renderMutex_);
-  delete_fluid_player(player_);
+  Fluid().delete_fluid_player(player_);
   player_ = nullptr;
   facts_ = {};
 }
@@ -260,8 +269,8 @@ bool FluidSequencer::Pull(float* left, float* right, int frames) {
 }
 
 std::string FluidSequencer::ChannelPresetName(int channel) const {
-  fluid_preset_t* preset = synth_ ? fluid_synth_get_channel_preset(synth_, channel) : nullptr;
-  return preset ? fluid_preset_get_name(preset) : "";
+  fluid_preset_t* preset = synth_ ? Fluid().fluid_synth_get_channel_preset(synth_, channel) : nullptr;
+  return preset ? Fluid().fluid_preset_get_name(preset) : "";
 }
 
 // A SoundFont chosen while a song played is taken here, before the next file opens.
@@ -277,7 +286,7 @@ void FluidSequencer::TakeSoundFont() {
       if (*alive) DeliverOutcome(outcome);
     });
   }
-  if (fluid_synth_sfcount(synth_) == 0) throw DeviceError(error.empty() ? "SoundFont が読み込まれていません。" : error);
+  if (Fluid().fluid_synth_sfcount(synth_) == 0) throw DeviceError(error.empty() ? "SoundFont が読み込まれていません。" : error);
 }
 
 SoundFontFacts FluidSequencer::CurrentSoundFont() {
@@ -288,13 +297,13 @@ SoundFontFacts FluidSequencer::CurrentSoundFont() {
 }
 
 std::optional<std::string> FluidSequencer::NextSoundFont() const {
-  std::optional<std::string> chosen = switch_->Chosen();
+  std::optional<std::string> chosen = switch_ ? switch_->Chosen() : std::nullopt;
   if (!chosen) return std::nullopt;
   return Utf8ToCp932(*chosen).value_or(*chosen);
 }
 
 void FluidSequencer::SwitchSoundFont(const std::string& cp932Path) {
-  if (!synth_) throw DeviceError("ＭＩＤＩシンセサイザを起動できませんでした");
+  if (!synth_) throw NoSynthError();
   const std::string path = FsPath(cp932Path).string();
   if (std::string problem = SoundFontFileProblem(path); !problem.empty()) throw DeviceError(problem);
   switch_->Load(path);
@@ -323,8 +332,14 @@ void FluidSequencer::SwitchLoaded(const std::string& path, const std::string& er
 void FluidSequencer::SetEffects(bool on) {
   if (!synth_) return;
   std::lock_guard lock(renderMutex_);
-  fluid_synth_reverb_on(synth_, -1, on ? 1 : 0);
-  fluid_synth_chorus_on(synth_, -1, on ? 1 : 0);
+  Fluid().fluid_synth_reverb_on(synth_, -1, on ? 1 : 0);
+  Fluid().fluid_synth_chorus_on(synth_, -1, on ? 1 : 0);
+}
+
+DeviceError FluidSequencer::NoSynthError() const {
+  std::string text = "ＭＩＤＩシンセサイザを起動できませんでした";
+  if (!synthError_.empty()) text += "\n" + synthError_;
+  return DeviceError(text);
 }
 
 void FluidSequencer::RequireOpen() const {
@@ -337,7 +352,7 @@ void FluidSequencer::Halt(DeviceMode mode) {
   {
     std::lock_guard lock(renderMutex_);
     if (mode_ == DeviceMode::Playing && lastPeak_ > kInaudible) FadeOut();
-    fluid_player_stop(player_);  // 2.3.1: this pauses without rewinding, but reports DONE
+    Fluid().fluid_player_stop(player_);  // 2.3.1: this pauses without rewinding, but reports DONE
     Silence();
     mode_ = mode;
   }
@@ -354,7 +369,7 @@ void FluidSequencer::FadeOut() {
   fadedRight_.resize(at + OutputFade::kFrames);
   float* left = fadedLeft_.data() + at;
   float* right = fadedRight_.data() + at;
-  fluid_synth_write_float(synth_, OutputFade::kFrames, left, 0, 1, right, 0, 1);
+  Fluid().fluid_synth_write_float(synth_, OutputFade::kFrames, left, 0, 1, right, 0, 1);
   if (mode_ == DeviceMode::Playing) playedFrames_ += OutputFade::kFrames;
   fade_.Fall();
   fade_.Apply(left, right, OutputFade::kFrames);
@@ -362,10 +377,10 @@ void FluidSequencer::FadeOut() {
 }
 
 void FluidSequencer::Silence() {
-  fluid_synth_all_sounds_off(synth_, -1);
+  Fluid().fluid_synth_all_sounds_off(synth_, -1);
   for (int channel = 0; channel < kChannels; ++channel) {
-    fluid_synth_cc(synth_, channel, 64, 0);  // sustain
-    fluid_synth_cc(synth_, channel, 66, 0);  // sostenuto
+    Fluid().fluid_synth_cc(synth_, channel, 64, 0);  // sustain
+    Fluid().fluid_synth_cc(synth_, channel, 66, 0);  // sostenuto
   }
 }
 
@@ -450,7 +465,8 @@ int FluidSequencer::LiveChunk(int wanted) const {
 }
 
 int FluidSequencer::RenderLive(float* left, float* right, int frames) {
-  fluid_synth_write_float(synth_, frames, left, 0, 1, right, 0, 1);
+  const FluidLibrary& fluid = Fluid();
+  fluid.fluid_synth_write_float(synth_, frames, left, 0, 1, right, 0, 1);
   if (mode_ == DeviceMode::Playing) playedFrames_ += frames;
   fade_.Apply(left, right, frames);
   float peak = 0.0f;
@@ -458,7 +474,7 @@ int FluidSequencer::RenderLive(float* left, float* right, int frames) {
   lastPeak_ = peak;
   if (mode_ != DeviceMode::Playing) {
     WatchIdleOutput(frames, peak);
-  } else if (lastTickReached_ || fluid_player_get_status(player_) == FLUID_PLAYER_DONE) {
+  } else if (lastTickReached_ || fluid.fluid_player_get_status(player_) == FLUID_PLAYER_DONE) {
     EndOfSong();
   }
   return frames;
@@ -469,7 +485,7 @@ int FluidSequencer::RenderLive(float* left, float* right, int frames) {
 void FluidSequencer::WatchIdleOutput(int frames, float peak) {
   idleFrames_ += frames;
   if (!fade_.Falling()) {
-    const bool rangOut = peak < kTailEnd && fluid_synth_get_active_voice_count(synth_) == 0;
+    const bool rangOut = peak < kTailEnd && Fluid().fluid_synth_get_active_voice_count(synth_) == 0;
     if (rangOut || idleFrames_ >= int64_t(kMaxTailSeconds * sampleRate_)) fade_.Fall();
   }
   if (!fade_.Silent()) {

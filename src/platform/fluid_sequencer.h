@@ -7,7 +7,9 @@
 // milliseconds instead. Every method runs on the UI thread; the audio thread only posts
 // back through the poster, which runs a function later on the UI thread, in posting
 // order, and must accept posts from any thread. A notice posted before the device is
-// destroyed is dropped, never delivered into it.
+// destroyed is dropped, never delivered into it. FluidSynth itself is loaded when the
+// first device is made; where it cannot be, the device makes nothing and every Open says
+// why, while the rest of the program runs on.
 #pragma once
 
 #include <fluidsynth.h>
@@ -92,6 +94,7 @@ class FluidSequencer final : public SequencerDevice, public SoundSource, private
 
   // UI thread; the ones that touch the synth hold renderMutex_.
   void RequireOpen() const;
+  DeviceError NoSynthError() const;
   void Halt(DeviceMode mode);
   void FadeOut();
   void Silence();
@@ -107,6 +110,7 @@ class FluidSequencer final : public SequencerDevice, public SoundSource, private
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // read and cleared on the UI thread
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
+  std::string synthError_;                // why FluidSynth could not be loaded
   int sampleRate_ = 44100;
   std::unique_ptr<SoundFontLoad> soundFont_;
   std::unique_ptr<SoundFontSwitch> switch_;   // deleted after synth_: see its header

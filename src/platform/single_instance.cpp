@@ -1,17 +1,35 @@
 #include "platform/single_instance.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace lyran {
 namespace {
 
-constexpr int kConnectMs = 300;
-constexpr int kWriteMs = 200;
-constexpr int kAnswerMs = 1000;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr milliseconds kConnect{300};
+constexpr milliseconds kWrite{200};
+constexpr milliseconds kAnswer{1000};
+// A copy that stopped while it held the name's lock delays a later one no longer.
+constexpr milliseconds kLock{500};
+constexpr int kBacklog = 50;
 const QByteArray kActivate = "activate\n";
 const QByteArray kDone = "done\n";
 // A song travels as "play " + its path's UTF-8 bytes in base64, so that no byte of a
@@ -20,11 +38,131 @@ const QByteArray kPlay = "play ";
 // Requests are a few short lines; a peer that sends more is not a copy of this program.
 constexpr qsizetype kMaxRequestBytes = 64 * 1024;
 
+int MsLeft(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now()).count();
+  return static_cast<int>(std::clamp<decltype(left)>(left, 0, 60'000));
+}
+
+void Pause(Clock::time_point deadline) { ::poll(nullptr, 0, std::min(10, MsLeft(deadline))); }
+
+// Linux lets go of the descriptor even when close is interrupted: never retried.
+void Close(int fd) {
+  if (fd >= 0) ::close(fd);
+}
+
+// The address of a socket at path; none when the path does not fit.
+std::optional<sockaddr_un> Address(const QByteArray& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.isEmpty() || static_cast<size_t>(path.size()) >= sizeof(address.sun_path)) return std::nullopt;
+  std::memcpy(address.sun_path, path.constData(), path.size());
+  return address;
+}
+
+const sockaddr* Raw(const sockaddr_un& address) { return reinterpret_cast<const sockaddr*>(&address); }
+
+// True when fd is ready for events before deadline (or has failed: the next call says).
+bool WaitFor(int fd, short events, Clock::time_point deadline) {
+  for (;;) {
+    pollfd p{fd, events, 0};
+    const int n = ::poll(&p, 1, MsLeft(deadline));
+    if (n >= 0) return n > 0;
+    if (errno != EINTR) return false;
+  }
+}
+
+int NewSocket() { return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0); }
+
+// A connection to the copy listening at address, or -1 when none listens there: no
+// file, a crashed copy's file, or a copy whose queue of connections stays full.
+int Connect(const sockaddr_un& address, Clock::time_point deadline) {
+  const int fd = NewSocket();
+  if (fd < 0) return -1;
+  for (;;) {
+    if (::connect(fd, Raw(address), sizeof address) == 0 || errno == EISCONN) return fd;
+    if (errno == EINTR) continue;
+    if (errno == EINPROGRESS || errno == EALREADY) {
+      int error = 0;
+      socklen_t size = sizeof error;
+      if (WaitFor(fd, POLLOUT, deadline) && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 &&
+          error == 0)
+        return fd;
+      break;
+    }
+    if (errno != EAGAIN || MsLeft(deadline) == 0) break;
+    Pause(deadline);
+  }
+  Close(fd);
+  return -1;
+}
+
+bool SendAll(int fd, const QByteArray& bytes, Clock::time_point deadline) {
+  qsizetype sent = 0;
+  while (sent < bytes.size()) {
+    const ssize_t n = ::send(fd, bytes.constData() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n >= 0) {
+      sent += n;
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      if (!WaitFor(fd, POLLOUT, deadline)) return false;
+    } else if (errno != EINTR) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Held while a copy looks for another and, finding none, takes the name, so that two
+// copies started together cannot both listen. -1 when the lock cannot be had in time;
+// the copy goes on without it.
+int LockName(const QByteArray& socketPath) {
+  const QByteArray path = socketPath + ".lock";
+  int fd;
+  do fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  const auto deadline = Clock::now() + kLock;
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK || MsLeft(deadline) == 0) break;
+    Pause(deadline);
+  }
+  Close(fd);
+  return -1;
+}
+
+// The later copy's whole part: its song, the request to show, and a short wait for the
+// answer. A copy that hangs may never answer; this one ends all the same.
+void AskRunningCopy(int fd, const QString& songToPlay) {
+  QByteArray request;
+  if (!songToPlay.isEmpty()) request = kPlay + songToPlay.toUtf8().toBase64() + '\n';
+  request += kActivate;
+  if (SendAll(fd, request, Clock::now() + kWrite)) WaitFor(fd, POLLIN, Clock::now() + kAnswer);
+  Close(fd);
+}
+
 }  // namespace
+
+// One later copy's connection and what it has sent of a line so far.
+class SingleInstance::Peer : public QObject {
+ public:
+  Peer(int fd, QObject* parent) : QObject(parent), fd_(fd), notifier_(fd, QSocketNotifier::Read, this) {}
+  ~Peer() override {
+    notifier_.setEnabled(false);
+    Close(fd_);
+  }
+  void End() {
+    notifier_.setEnabled(false);
+    deleteLater();
+  }
+  const int fd_;
+  QSocketNotifier notifier_;
+  QByteArray buffer_;
+};
 
 SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent), name_(std::move(name)) {}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() { StopListening(); }
 
 QString SingleInstance::DefaultName() {
   const QString file = QStringLiteral("lyran95-%1.socket").arg(::getuid());
@@ -34,62 +172,136 @@ QString SingleInstance::DefaultName() {
 }
 
 bool SingleInstance::BecomeFirstCopy(const QString& songToPlay) {
-  if (AskRunningCopy(songToPlay)) return false;
-  if (Listen()) return true;
-  // A copy that started at the same moment may have won the name.
-  if (AskRunningCopy(songToPlay)) return false;
-  // Nobody answers on the name: what is left there is a dead copy's socket.
-  QLocalServer::removeServer(name_);
-  if (!server_->listen(name_)) {
-    qWarning("lyran95: %s で待ち受けできません: %s", qPrintable(name_), qPrintable(server_->errorString()));
+  const QString full =
+      name_.startsWith(QLatin1Char('/')) ? name_ : QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/') + name_;
+  const QByteArray path = QFile::encodeName(full);
+  const std::optional<sockaddr_un> address = Address(path);
+  if (!address) {
+    qWarning("lyran95: %s で待ち受けできません: %s", path.constData(), std::strerror(ENAMETOOLONG));
+    return true;
   }
+  const int lock = LockName(path);
+  const int peer = Connect(*address, Clock::now() + kConnect);
+  if (peer >= 0) {
+    Close(lock);
+    AskRunningCopy(peer, songToPlay);
+    return false;
+  }
+  if (!Listen(path, *address)) qWarning("lyran95: %s で待ち受けできません: %s", path.constData(), std::strerror(errno));
+  Close(lock);
   return true;
 }
 
-bool SingleInstance::AskRunningCopy(const QString& songToPlay) {
-  QLocalSocket socket;
-  socket.connectToServer(name_);
-  if (!socket.waitForConnected(kConnectMs)) return false;
-  if (!songToPlay.isEmpty()) socket.write(kPlay + songToPlay.toUtf8().toBase64() + '\n');
-  socket.write(kActivate);
-  // A copy that hangs may never answer; this one ends all the same.
-  if (socket.waitForBytesWritten(kWriteMs)) socket.waitForReadyRead(kAnswerMs);
-  socket.disconnectFromServer();
+// Nobody answered at the name while this copy holds the lock: what is left there is a
+// crashed or hung copy's socket, and this copy takes its place. The socket is the
+// owner's alone before it accepts any connection.
+bool SingleInstance::Listen(const QByteArray& path, const sockaddr_un& address) {
+  // Anything but a socket at the name is someone's file: it stays, and binding fails.
+  struct stat left {};
+  if (::lstat(path.constData(), &left) == 0 && S_ISSOCK(left.st_mode) && ::unlink(path.constData()) != 0) return false;
+  const int fd = NewSocket();
+  if (fd < 0) return false;
+  if (::bind(fd, Raw(address), sizeof address) != 0) {
+    const int error = errno;
+    Close(fd);
+    errno = error;
+    return false;
+  }
+  struct stat made {};
+  if (::chmod(path.constData(), S_IRWXU) != 0 || ::listen(fd, kBacklog) != 0 || ::lstat(path.constData(), &made) != 0) {
+    const int error = errno;
+    ::unlink(path.constData());
+    Close(fd);
+    errno = error;
+    return false;
+  }
+  listenFd_ = fd;
+  path_ = path;
+  device_ = made.st_dev;
+  inode_ = made.st_ino;
+  notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, &SingleInstance::Accept);
   return true;
 }
 
-bool SingleInstance::Listen() {
-  server_ = new QLocalServer(this);
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  connect(server_, &QLocalServer::newConnection, this, &SingleInstance::Answer);
-  return server_->listen(name_);
+void SingleInstance::StopListening() {
+  if (listenFd_ < 0) return;
+  notifier_->setEnabled(false);
+  Close(listenFd_);
+  listenFd_ = -1;
+  struct stat now {};
+  if (::lstat(path_.constData(), &now) == 0 && now.st_dev == device_ && now.st_ino == inode_)
+    ::unlink(path_.constData());
 }
 
-void SingleInstance::Answer() {
-  while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadRequests(socket); });
+void SingleInstance::Accept() {
+  for (;;) {
+    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd >= 0) {
+      auto* peer = new Peer(fd, this);
+      connect(&peer->notifier_, &QSocketNotifier::activated, this, [this, peer] { Read(peer); });
+      continue;
+    }
+    if (errno == EINTR || errno == ECONNABORTED) continue;
+    if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+      // Out of descriptors: try again in a moment rather than spin on a socket that
+      // stays readable.
+      notifier_->setEnabled(false);
+      QTimer::singleShot(100, this, [this] {
+        if (listenFd_ >= 0) notifier_->setEnabled(true);
+      });
+    }
+    return;
   }
 }
 
-// Whole lines only; what is left of a line waits in the socket for the rest.
-void SingleInstance::ReadRequests(QLocalSocket* socket) {
-  while (socket->canReadLine()) {
-    const QByteArray line = socket->readLine(kMaxRequestBytes);
-    if (line.startsWith(kPlay)) {
-      const QString path = QString::fromUtf8(QByteArray::fromBase64(line.mid(kPlay.size()).trimmed()));
-      // Played once this socket's handler has returned: the song's start may show a
-      // message box, whose event loop could otherwise delete the socket under it.
-      if (!path.isEmpty()) {
-        QMetaObject::invokeMethod(this, [this, path] { emit playRequested(path); }, Qt::QueuedConnection);
-      }
-    } else if (line == kActivate) {
-      emit activationRequested();
-      socket->write(kDone);
-      socket->flush();
+// Whole lines only; what is left of a line waits for the rest.
+void SingleInstance::Read(Peer* peer) {
+  bool ended = false;
+  char chunk[4096];
+  while (peer->buffer_.size() <= kMaxRequestBytes) {
+    const ssize_t n = ::recv(peer->fd_, chunk, sizeof chunk, 0);
+    if (n > 0) {
+      peer->buffer_.append(chunk, n);
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+      ended = true;
+      break;
+    } else if (errno != EINTR) {
+      break;
     }
   }
-  if (socket->bytesAvailable() > kMaxRequestBytes) socket->abort();
+  // A request's answer may open an event loop of its own: this peer is not read again
+  // till its lines are done.
+  peer->notifier_.setEnabled(false);
+  bool foreign = false;
+  qsizetype start = 0;
+  for (qsizetype end; !foreign && (end = peer->buffer_.indexOf('\n', start)) >= 0; start = end + 1) {
+    foreign = !Handle(peer->buffer_.mid(start, end + 1 - start), peer);
+  }
+  peer->buffer_.remove(0, start);
+  if (ended || foreign || peer->buffer_.size() > kMaxRequestBytes) {
+    peer->End();
+  } else {
+    peer->notifier_.setEnabled(true);
+  }
+}
+
+// False when the line cannot come from a copy of this program.
+bool SingleInstance::Handle(const QByteArray& line, Peer* peer) {
+  if (line.size() > kMaxRequestBytes) return false;
+  if (line.startsWith(kPlay)) {
+    const QString path = QString::fromUtf8(QByteArray::fromBase64(line.mid(kPlay.size()).trimmed()));
+    // Played once this peer's handler has returned: the song's start may show a
+    // message box, whose event loop would otherwise run inside it.
+    if (!path.isEmpty()) {
+      QMetaObject::invokeMethod(this, [this, path] { emit playRequested(path); }, Qt::QueuedConnection);
+    }
+  } else if (line == kActivate) {
+    emit activationRequested();
+    // The later copy waits for this answer at most a moment; one that has gone is no fault.
+    ::send(peer->fd_, kDone.constData(), kDone.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  }
+  return true;
 }
 
 }  // namespace lyran

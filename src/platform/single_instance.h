@@ -5,16 +5,18 @@
 
 #include <QObject>
 #include <QString>
+#include <sys/types.h>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
+struct sockaddr_un;
 
 namespace lyran {
 
 class SingleInstance : public QObject {
   Q_OBJECT
  public:
-  // name: the socket's name or full path; DefaultName() unless a test chooses another.
+  // name: the socket's name (in the temporary directory) or full path; DefaultName()
+  // unless a test chooses another.
   explicit SingleInstance(QString name = DefaultName(), QObject* parent = nullptr);
   ~SingleInstance() override;
 
@@ -25,7 +27,8 @@ class SingleInstance : public QObject {
   // True when this is the first copy: it now listens (or, should listening fail, runs
   // alone all the same). False when another copy runs; that copy has been asked to show
   // itself (and to play songToPlay, an absolute UTF-8 path, when not empty), and this
-  // one should end (it waits at most a second and a half).
+  // one should end (it waits at most a second and a half, and half a second more should
+  // a copy stop in the middle of its own start).
   bool BecomeFirstCopy(const QString& songToPlay = QString());
 
  signals:
@@ -35,12 +38,19 @@ class SingleInstance : public QObject {
   void playRequested(const QString& path);
 
  private:
-  bool AskRunningCopy(const QString& songToPlay);
-  bool Listen();
-  void Answer();
-  void ReadRequests(QLocalSocket* socket);
+  class Peer;
+  bool Listen(const QByteArray& path, const sockaddr_un& address);
+  void StopListening();
+  void Accept();
+  void Read(Peer* peer);
+  bool Handle(const QByteArray& line, Peer* peer);
   QString name_;
-  QLocalServer* server_ = nullptr;
+  QByteArray path_;
+  int listenFd_ = -1;
+  QSocketNotifier* notifier_ = nullptr;
+  // The socket file this copy made, removed at its end unless another copy took its place.
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
 };
 
 }  // namespace lyran

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/cp932.h"
+#include "platform/fluid_library.h"
 
 namespace lyran {
 namespace {
@@ -47,8 +48,8 @@ SoundFontFacts FactsOf(fluid_sfont_t* sfont, const std::string& utf8Path) {
   facts.bytes = std::filesystem::file_size(utf8Path, error);
   if (error) facts.bytes = 0;
   facts.name = std::filesystem::path(utf8Path).filename().string();
-  fluid_sfont_iteration_start(sfont);
-  while (fluid_sfont_iteration_next(sfont)) ++facts.presets;
+  Fluid().fluid_sfont_iteration_start(sfont);
+  while (Fluid().fluid_sfont_iteration_next(sfont)) ++facts.presets;
   return facts;
 }
 

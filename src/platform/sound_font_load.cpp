@@ -1,8 +1,8 @@
 #include "platform/sound_font_load.h"
 
-#include "platform/sound_font_file.h"
-
+#include "platform/fluid_library.h"
 #include "platform/freed_memory.h"
+#include "platform/sound_font_file.h"
 
 namespace lyran {
 namespace {
@@ -27,7 +27,7 @@ const std::string& SoundFontLoad::Wait() {
   // Every channel on the instrument a new synth gives it (program 0; on the drum
   // channel the standard kit), as a load that selects them leaves them.
   if (instrumentsToSelect_) {
-    for (int channel = 0; channel < kChannels; ++channel) fluid_synth_program_change(synth_, channel, 0);
+    for (int channel = 0; channel < kChannels; ++channel) Fluid().fluid_synth_program_change(synth_, channel, 0);
     instrumentsToSelect_ = false;
   }
   return error_;
@@ -38,10 +38,10 @@ void SoundFontLoad::Load(fluid_synth_t* synth) {
     error_ = std::string("/usr/share/sounds/sf2/ に General MIDI の SoundFont が見つかりません。") + kHowToFix;
   } else if (std::string problem = SoundFontFileProblem(path_); !problem.empty()) {
     error_ = problem + kHowToFix;
-  } else if (const int id = fluid_synth_sfload(synth, path_.c_str(), 0); id == FLUID_FAILED) {
+  } else if (const int id = Fluid().fluid_synth_sfload(synth, path_.c_str(), 0); id == FLUID_FAILED) {
     error_ = "SoundFont「" + path_ + "」を読み込めません（壊れているか SoundFont ではありません）。" + kHowToFix;
   } else {
-    facts_ = FactsOf(fluid_synth_get_sfont_by_id(synth, id), path_);
+    facts_ = FactsOf(Fluid().fluid_synth_get_sfont_by_id(synth, id), path_);
     // Selecting the default instruments would load their samples (a large piano and a
     // drum kit with FluidR3), which nothing needs until a song plays.
     instrumentsToSelect_ = true;

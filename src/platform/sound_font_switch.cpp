@@ -1,9 +1,10 @@
 #include "platform/sound_font_switch.h"
 
-#include "platform/sound_font_file.h"
-
 #include <utility>
 #include <vector>
+
+#include "platform/fluid_library.h"
+#include "platform/sound_font_file.h"
 
 namespace lyran {
 namespace {
@@ -16,31 +17,31 @@ const char* StandInPresetName(fluid_preset_t*) { return "stand-in"; }
 int Zero(fluid_preset_t*) { return 0; }
 int Silent(fluid_preset_t*, fluid_synth_t*, int, int, int) { return FLUID_OK; }
 fluid_preset_t* StandInPreset(fluid_sfont_t* sfont, int, int) {
-  return static_cast<fluid_preset_t*>(fluid_sfont_get_data(sfont));
+  return static_cast<fluid_preset_t*>(Fluid().fluid_sfont_get_data(sfont));
 }
 int FreeStandIn(fluid_sfont_t* sfont) {
-  delete_fluid_preset(static_cast<fluid_preset_t*>(fluid_sfont_get_data(sfont)));
-  return delete_fluid_sfont(sfont);
+  Fluid().delete_fluid_preset(static_cast<fluid_preset_t*>(Fluid().fluid_sfont_get_data(sfont)));
+  return Fluid().delete_fluid_sfont(sfont);
 }
 
 void AddStandIn(fluid_synth_t* synth) {
-  fluid_sfont_t* sfont = new_fluid_sfont(StandInName, StandInPreset, nullptr, nullptr, FreeStandIn);
+  fluid_sfont_t* sfont = Fluid().new_fluid_sfont(StandInName, StandInPreset, nullptr, nullptr, FreeStandIn);
   if (!sfont) return;
-  fluid_preset_t* preset = new_fluid_preset(sfont, StandInPresetName, Zero, Zero, Silent, delete_fluid_preset);
-  fluid_sfont_set_data(sfont, preset);
-  if (!preset || fluid_synth_add_sfont(synth, sfont) == FLUID_FAILED) FreeStandIn(sfont);
+  fluid_preset_t* preset = Fluid().new_fluid_preset(sfont, StandInPresetName, Zero, Zero, Silent, Fluid().delete_fluid_preset);
+  Fluid().fluid_sfont_set_data(sfont, preset);
+  if (!preset || Fluid().fluid_synth_add_sfont(synth, sfont) == FLUID_FAILED) FreeStandIn(sfont);
 }
 
 }  // namespace
 
 SoundFontSwitch::SoundFontSwitch(Poster post, Done done) : post_(std::move(post)), done_(std::move(done)) {
-  settings_ = new_fluid_settings();
+  settings_ = Fluid().new_fluid_settings();
   // As the device's own synth loads them: samples come in when a song selects them.
-  fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
-  fluid_settings_setint(settings_, "synth.polyphony", 1);
-  fluid_settings_setint(settings_, "synth.reverb.active", 0);
-  fluid_settings_setint(settings_, "synth.chorus.active", 0);
-  loader_ = new_fluid_synth(settings_);
+  Fluid().fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
+  Fluid().fluid_settings_setint(settings_, "synth.polyphony", 1);
+  Fluid().fluid_settings_setint(settings_, "synth.reverb.active", 0);
+  Fluid().fluid_settings_setint(settings_, "synth.chorus.active", 0);
+  loader_ = Fluid().new_fluid_synth(settings_);
   if (loader_) AddStandIn(loader_);
   thread_ = std::thread([this] { Run(); });
 }
@@ -54,8 +55,8 @@ SoundFontSwitch::~SoundFontSwitch() {
   thread_.join();
   Discard(ready_);
   for (fluid_sfont_t* old : discards_) Discard(old);
-  if (loader_) delete_fluid_synth(loader_);
-  delete_fluid_settings(settings_);
+  if (loader_) Fluid().delete_fluid_synth(loader_);
+  Fluid().delete_fluid_settings(settings_);
 }
 
 void SoundFontSwitch::Load(const std::string& utf8Path) {
@@ -91,11 +92,11 @@ SoundFontFacts SoundFontSwitch::HandOver(fluid_synth_t* synth) {
   }
   if (!sfont) return facts;
   std::vector<int> old;
-  for (int i = 0; i < fluid_synth_sfcount(synth); ++i) old.push_back(fluid_sfont_get_id(fluid_synth_get_sfont(synth, i)));
-  fluid_synth_add_sfont(synth, sfont);
+  for (int i = 0; i < Fluid().fluid_synth_sfcount(synth); ++i) old.push_back(Fluid().fluid_sfont_get_id(Fluid().fluid_synth_get_sfont(synth, i)));
+  Fluid().fluid_synth_add_sfont(synth, sfont);
   // The channels take their presets from the new SoundFont as the old ones go; the synth
   // frees an old one once no voice plays its samples.
-  for (int id : old) fluid_synth_sfunload(synth, id, 1);
+  for (int id : old) Fluid().fluid_synth_sfunload(synth, id, 1);
   return facts;
 }
 
@@ -147,21 +148,21 @@ void SoundFontSwitch::Run() {
 fluid_sfont_t* SoundFontSwitch::LoadOne(const std::string& path, std::string& error) {
   error = SoundFontFileProblem(path);
   if (!error.empty()) return nullptr;
-  const int id = loader_ ? fluid_synth_sfload(loader_, path.c_str(), 0) : FLUID_FAILED;
-  fluid_sfont_t* sfont = id == FLUID_FAILED ? nullptr : fluid_synth_get_sfont_by_id(loader_, id);
+  const int id = loader_ ? Fluid().fluid_synth_sfload(loader_, path.c_str(), 0) : FLUID_FAILED;
+  fluid_sfont_t* sfont = id == FLUID_FAILED ? nullptr : Fluid().fluid_synth_get_sfont_by_id(loader_, id);
   if (!sfont) {
     error = "SoundFont「" + path + "」を読み込めません（壊れているか SoundFont ではありません）。";
     return nullptr;
   }
-  fluid_synth_remove_sfont(loader_, sfont);
+  Fluid().fluid_synth_remove_sfont(loader_, sfont);
   return sfont;
 }
 
 // A SoundFont that no synth took goes back into the loader synth, which unloads it.
 void SoundFontSwitch::Discard(fluid_sfont_t* sfont) {
   if (!sfont || !loader_) return;
-  const int id = fluid_synth_add_sfont(loader_, sfont);
-  if (id != FLUID_FAILED) fluid_synth_sfunload(loader_, id, 0);
+  const int id = Fluid().fluid_synth_add_sfont(loader_, sfont);
+  if (id != FLUID_FAILED) Fluid().fluid_synth_sfunload(loader_, id, 0);
 }
 
 }  // namespace lyran

@@ -1,6 +1,5 @@
 #include "player/transport.h"
 
-#include "core/scope_exit.h"
 #include "player/artist_choice.h"
 #include "player/song_selection.h"
 
@@ -159,9 +158,10 @@ void Transport::AdvanceAfterNotice() {
 }
 
 void Transport::OpenTimerTimer() {
-  // Disabled even when Play fails, so that a failing auto start is not retried (and its
-  // error box not shown again) every few seconds.
-  ScopeExit disable([this] { ctx_.openTimer.SetEnabled(false); });
+  // Disabled first: a failing auto start is not retried (and its error box not shown
+  // again) every few seconds, and a Play whose Open waits for the SoundFont with the
+  // event loop running is not started again inside that wait.
+  ctx_.openTimer.SetEnabled(false);
   ctx_.main.ShowDisplayText("", 0);
   if (ctx_.st.settings.ATSTART == 1 || ctx_.st.settings.ATSTART == 2) PlayBitBtnClick();
 }

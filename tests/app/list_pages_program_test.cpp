@@ -130,6 +130,7 @@ class ListPagesProgramTest : public QObject {
   QString WindowNamed(const QProcess& p, const QString& name);
   QStringList WindowsNamed(const QProcess& p, const QString& name);
   void AnswerMessageBox(const QProcess& p);
+  QString MessageBox(const QProcess& p);
   QString OpenSetup(const QProcess& p);
   void Click(const QPoint& at);
   void Key(const char* key);
@@ -140,6 +141,7 @@ class ListPagesProgramTest : public QObject {
 
   lyran::test::XServer xserver_;
   QString display_;
+  QString bar_;   // the bar of the program that OpenSetup last opened the dialog of
 };
 
 void ListPagesProgramTest::initTestCase() {
@@ -201,11 +203,22 @@ QString ListPagesProgramTest::WindowNamed(const QProcess& p, const QString& name
   return QString();
 }
 
-// A message box (titled like the bar) once it shows, answered with Return.
+// A message box (titled like the bar) once it shows, answered with Return once it has
+// the input focus: a window just mapped takes it a moment later on a loaded machine.
 void ListPagesProgramTest::AnswerMessageBox(const QProcess& p) {
-  QTRY_VERIFY_WITH_TIMEOUT(WindowsNamed(p, QStringLiteral("LYRAN95")).size() >= 2, 10000);
+  QString box;
+  QTRY_VERIFY_WITH_TIMEOUT(!(box = MessageBox(p)).isEmpty(), 10000);
+  QTRY_COMPARE_WITH_TIMEOUT(Run({"xdotool", "getwindowfocus"}), box, 10000);
   Key("Return");
   QTRY_COMPARE_WITH_TIMEOUT(WindowsNamed(p, QStringLiteral("LYRAN95")).size(), 1, 10000);
+}
+
+// The window titled like the bar that is not the bar.
+QString ListPagesProgramTest::MessageBox(const QProcess& p) {
+  for (const QString& id : WindowsNamed(p, QStringLiteral("LYRAN95"))) {
+    if (id != bar_) return id;
+  }
+  return QString();
 }
 
 // The setup button on the bar, then the dialog's window. A bar just mapped may not take
@@ -213,6 +226,7 @@ void ListPagesProgramTest::AnswerMessageBox(const QProcess& p) {
 QString ListPagesProgramTest::OpenSetup(const QProcess& p) {
   const QString bar = WindowNamed(p, QStringLiteral("LYRAN95"));
   if (bar.isEmpty()) return QString();
+  bar_ = bar;
   for (int attempt = 0; attempt < 5; ++attempt) {
     Click(Geometry(bar).topLeft() + kSetUpBitBtn);
     for (int i = 0; i < 20; ++i) {
@@ -305,6 +319,7 @@ void ListPagesProgramTest::folderAddedEditedAndMovedStaysAfterANewStart() {
 
   Click(at + layout.Title(0));
   Click(at + layout.Centre(1, "Name0Edit"));
+  QTRY_COMPARE_WITH_TIMEOUT(Run({"xdotool", "getwindowfocus"}), dialog, 10000);   // the keys go there
   Run({"xdotool", "type", "--delay", "30", "Edited"});
   Click(at + layout.Centre(1, "Edit0Button"));
   QTRY_VERIFY_WITH_TIMEOUT(home.Read("LYRAN.DT0").startsWith("Edited\t"), 5000);

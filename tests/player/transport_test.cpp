@@ -268,6 +268,22 @@ TEST(Transport, AutoStartStartsPlayAndAnEarlierPlayKeepsPlaying) {
   EXPECT_EQ(early.main.caption, "");
 }
 
+// The first Open may wait for the SoundFont with the event loop running: the auto start's
+// timer must not fire into it again.
+TEST(Transport, AnAutoStartWaitingInOpenIsNotStartedAgain) {
+  PlayRun r;
+  r.st.settings.ATSTART = 1;
+  r.List(0, {"a", "b"});
+  ArmAutoStart(r.st.settings, r.openTimer, r.main);
+  int nested = 0;
+  r.device.onOpen = [&] {
+    if (r.openTimer.Armed() && nested++ == 0) r.transport.OpenTimerTimer();
+  };
+  r.transport.OpenTimerTimer();
+  EXPECT_EQ(nested, 0);
+  EXPECT_EQ(r.Playing(), "a.mid");
+}
+
 TEST(Transport, AFailingAutoStartIsNotRetried) {
   PlayRun r;
   r.st.settings.ATSTART = 1;  // no list file: Play throws the file error

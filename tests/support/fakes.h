@@ -22,6 +22,7 @@ class FakeSequencerDevice : public SequencerDevice {
   void Open() override {
     Close();
     log.push_back("Open " + fileName_);
+    if (onOpen) onOpen();
     if (failOpen) throw DeviceError("open failed: " + fileName_);
     mode_ = DeviceMode::Open;
     openFile = fileName_;
@@ -79,6 +80,7 @@ class FakeSequencerDevice : public SequencerDevice {
   std::vector<std::string> log;
   std::string openFile;
   bool failOpen = false;
+  std::function<void()> onOpen;   // runs inside Open, as the SoundFont's wait runs timers
   bool failPlay = false;   // the file opens, but no sound can be made
 
  private:

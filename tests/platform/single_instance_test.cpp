@@ -1,0 +1,240 @@
+#include "platform/single_instance.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QStringList>
+#include <QThread>
+#include <chrono>
+#include <filesystem>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+#include "support/temp_dir.h"
+
+namespace lyran {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A first copy that answers from a thread of its own, as a running program does while
+// a later copy waits for it.
+class RunningCopy {
+ public:
+  explicit RunningCopy(const QString& name) {
+    thread_.start();
+    instance_ = new SingleInstance(name);
+    instance_->moveToThread(&thread_);
+    QMetaObject::invokeMethod(
+        instance_,
+        [this] {
+          QObject::connect(instance_, &SingleInstance::activationRequested, instance_, [this] { Note("activate"); });
+          QObject::connect(instance_, &SingleInstance::playRequested, instance_,
+                           [this](const QString& path) { Note("play " + path); });
+          first_ = instance_->BecomeFirstCopy();
+        },
+        Qt::BlockingQueuedConnection);
+  }
+  ~RunningCopy() {
+    QMetaObject::invokeMethod(instance_, [this] { delete instance_; }, Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+  }
+  bool first() const { return first_; }
+  // What later copies asked for, once count requests have come or two seconds passed.
+  QStringList Requests(int count) {
+    for (int i = 0; i < 200 && Count() < count; ++i) std::this_thread::sleep_for(10ms);
+    std::lock_guard lock(mutex_);
+    return requests_;
+  }
+
+ private:
+  void Note(const QString& request) {
+    std::lock_guard lock(mutex_);
+    requests_ << request;
+  }
+  int Count() {
+    std::lock_guard lock(mutex_);
+    return requests_.size();
+  }
+  QThread thread_;
+  SingleInstance* instance_ = nullptr;
+  bool first_ = false;
+  std::mutex mutex_;
+  QStringList requests_;
+};
+
+sockaddr_un Address(const fs::path& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  return address;
+}
+
+// A socket bound at path; listening, it stands for a copy that hangs, else for the file a
+// crashed copy left behind.
+int Bound(const fs::path& path, bool listening) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const sockaddr_un address = Address(path);
+  EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  if (listening) {
+    EXPECT_EQ(::listen(fd, 5), 0);
+  }
+  return fd;
+}
+
+int Connected(const fs::path& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const sockaddr_un address = Address(path);
+  EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  return fd;
+}
+
+void Send(int fd, const std::string& bytes) {
+  EXPECT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+}
+
+// What the peer sends till a whole line, its close, or a second's silence.
+std::string Received(int fd) {
+  std::string got;
+  char chunk[256];
+  pollfd p{fd, POLLIN, 0};
+  while (::poll(&p, 1, 1000) > 0) {
+    const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+    if (n <= 0) break;
+    got.append(chunk, n);
+    if (got.back() == '\n') break;
+  }
+  return got;
+}
+
+bool SocketsAreCloseOnExec() {
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::string target = fs::read_symlink(entry.path(), ec).string();
+    if (target.rfind("socket:", 0) != 0) continue;
+    if (!(::fcntl(std::stoi(entry.path().filename().string()), F_GETFD) & FD_CLOEXEC)) return false;
+  }
+  return true;
+}
+
+class SingleInstanceTest : public ::testing::Test {
+ protected:
+  QString Name() const { return QString::fromStdString(socket_.string()); }
+
+  int argc_ = 1;
+  char arg0_[5] = "test";
+  char* argv_[2] = {arg0_, nullptr};
+  QCoreApplication app_{argc_, argv_};
+  test::TempDir dir_;
+  fs::path socket_ = dir_.path() / "lyran95.socket";
+};
+
+TEST_F(SingleInstanceTest, LaterCopyHandsItsSongToTheFirstAndEnds) {
+  {
+    RunningCopy first(Name());
+    ASSERT_TRUE(first.first());
+    struct stat made {};
+    ASSERT_EQ(::lstat(socket_.c_str(), &made), 0);
+    EXPECT_TRUE(S_ISSOCK(made.st_mode));
+    EXPECT_EQ(made.st_mode & 07777, 0700u);
+
+    const QString song = QStringLiteral("/曲の棚/one\nline \x01 $x.mid");
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(SingleInstance(Name()).BecomeFirstCopy(song));
+    EXPECT_LT(clock.elapsed(), 500) << "the first copy answers at once";
+    EXPECT_EQ(first.Requests(2), QStringList({"activate", "play " + song}));
+    EXPECT_TRUE(SocketsAreCloseOnExec());
+  }
+  EXPECT_FALSE(fs::exists(fs::symlink_status(socket_))) << "the first copy takes its socket away at its end";
+  EXPECT_TRUE(RunningCopy(Name()).first());
+}
+
+TEST_F(SingleInstanceTest, CrashedCopysSocketIsTakenOver) {
+  ::close(Bound(socket_, false));
+  ASSERT_TRUE(fs::exists(fs::symlink_status(socket_)));
+  RunningCopy first(Name());
+  ASSERT_TRUE(first.first());
+  EXPECT_FALSE(SingleInstance(Name()).BecomeFirstCopy());
+  EXPECT_EQ(first.Requests(1), QStringList({"activate"}));
+}
+
+// A copy that no longer reads (stopped, or hung in a long task) is still the first: the
+// later one gives up waiting for its answer and ends.
+TEST_F(SingleInstanceTest, HungFirstCopyHoldsTheLaterOneOnlyBriefly) {
+  const int hung = Bound(socket_, true);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(SingleInstance(Name()).BecomeFirstCopy(QStringLiteral("/a.mid")));
+  EXPECT_GE(clock.elapsed(), 900);
+  EXPECT_LT(clock.elapsed(), 1600);
+  ::close(hung);
+}
+
+TEST_F(SingleInstanceTest, PathLongerThanASocketAddressRunsAlone) {
+  const fs::path deep = dir_.path() / std::string(120, 'd');
+  fs::create_directories(deep);
+  const fs::path name = deep / "lyran95.socket";
+  EXPECT_TRUE(SingleInstance(QString::fromStdString(name.string())).BecomeFirstCopy());
+  EXPECT_FALSE(fs::exists(fs::symlink_status(name)));
+}
+
+TEST_F(SingleInstanceTest, FileThatIsNoSocketIsLeftAloneAndTheCopyRunsAlone) {
+  dir_.write("lyran95.socket", "notes");
+  EXPECT_TRUE(SingleInstance(Name()).BecomeFirstCopy());
+  EXPECT_EQ(dir_.read("lyran95.socket"), "notes");
+}
+
+// Requests may come in pieces; lines the program does not know are passed over; a peer
+// that sends a line longer than any request is cut off.
+TEST_F(SingleInstanceTest, RequestsAreWholeLinesAndForeignPeersAreCutOff) {
+  RunningCopy first(Name());
+  ASSERT_TRUE(first.first());
+  const int peer = Connected(socket_);
+  Send(peer, "hello\npl");
+  std::this_thread::sleep_for(50ms);
+  Send(peer, "ay " + QByteArray("/x.mid").toBase64().toStdString() + "\nactiv");
+  std::this_thread::sleep_for(50ms);
+  Send(peer, "ate\n");
+  EXPECT_EQ(Received(peer), "done\n");
+  EXPECT_EQ(first.Requests(2), QStringList({"play /x.mid", "activate"}));
+  ::close(peer);
+
+  const int flood = Connected(socket_);
+  std::string garbage(70 * 1024, 'a');
+  EXPECT_EQ(::send(flood, garbage.data(), garbage.size(), MSG_NOSIGNAL | MSG_DONTWAIT),
+            static_cast<ssize_t>(garbage.size()));
+  EXPECT_EQ(Received(flood), "") << "the first copy closes the connection";
+  pollfd p{flood, POLLIN, 0};
+  EXPECT_EQ(::poll(&p, 1, 0), 1) << "closed, not merely silent";
+  ::close(flood);
+}
+
+TEST_F(SingleInstanceTest, CopiesStartedTogetherOverACrashedCopysSocketListenOnce) {
+  for (int round = 0; round < 20; ++round) {
+    ::close(Bound(socket_, false));
+    std::unique_ptr<RunningCopy> a, b;
+    std::thread ta([&] { a = std::make_unique<RunningCopy>(Name()); });
+    std::thread tb([&] { b = std::make_unique<RunningCopy>(Name()); });
+    ta.join();
+    tb.join();
+    ASSERT_NE(a->first(), b->first()) << "round " << round;
+    EXPECT_EQ((a->first() ? *a : *b).Requests(1), QStringList({"activate"}));
+    a.reset();
+    b.reset();
+    ASSERT_FALSE(fs::exists(fs::symlink_status(socket_)));
+  }
+}
+
+}  // namespace
+}  // namespace lyran
