@@ -4,8 +4,8 @@
 // starts the program, waits until it sits idle, clicks the bar's Play button and times
 // until the first sounding sample reaches the WAV file; it also takes the growth of the
 // process's resident memory from before Play to half a second after the first sound.
-// In turns with the runs in NOR and RND: the baseline, a fresh process reading the same
-// list file and sorting its lines once, and the same Play with a list of one song
+// In turns with the runs in NOR, NEW and RND: the baseline, a fresh process reading the
+// same list file and sorting its lines once, and the same Play with a list of one song
 // (what the synth itself adds when the song starts, so that the list's own cost is the
 // difference). Prints min / median / max of each figure and of the ratios run by run.
 // Usage: play_list_bench [repetitions] [soundfont]   (default 9, LYRAN95_SOUNDFONT or
@@ -225,6 +225,7 @@ int main(int argc, char** argv) {
   std::ofstream(song, std::ios::binary) << lyran::test::SimpleSong(60, 40, 240);
   const std::string big = ListText(song.string(), kEntries);
   const Setup nor = MakeHome(root, "nor", big, 0, runtime.string());
+  const Setup fresh = MakeHome(root, "new", big, 1, runtime.string());
   const Setup rnd = MakeHome(root, "rnd", big, 2, runtime.string());
   const Setup one = MakeHome(root, "one", ListText(song.string(), 1), 0, runtime.string());
   const std::string listFile = nor.home + "/LYRAN.DT0";
@@ -232,7 +233,7 @@ int main(int argc, char** argv) {
 
   struct Figures {
     std::vector<double> ms, kb;
-  } base, norRuns, rndRuns, oneRuns;
+  } base, norRuns, newRuns, rndRuns, oneRuns;
   auto play = [](const Setup& s, Figures& f) {
     fs::remove(s.home + "/out.wav");   // the sound of the run before is no first sound
     const std::string out = RunChild({"--program"}, s.env);
@@ -251,7 +252,8 @@ int main(int argc, char** argv) {
     return true;
   };
   std::vector<std::function<bool()>> runs = {baseline, [&] { return play(nor, norRuns); },
-                                             [&] { return play(rnd, rndRuns); }, [&] { return play(one, oneRuns); }};
+                                             [&] { return play(fresh, newRuns); }, [&] { return play(rnd, rndRuns); },
+                                             [&] { return play(one, oneRuns); }};
   {   // one untimed round warms the file cache
     Figures ignored;
     RunChild({"--baseline", listFile}, {});
@@ -283,16 +285,21 @@ int main(int argc, char** argv) {
               fileKb, repetitions);
   bench::PrintSpread("read-and-sort baseline (own process)", base.ms, "ms");
   bench::PrintSpread("NOR: Play to first sound", norRuns.ms, "ms");
+  bench::PrintSpread("NEW: Play to first sound", newRuns.ms, "ms");
   bench::PrintSpread("RND: Play to first sound", rndRuns.ms, "ms");
   bench::PrintSpread("one-song list: Play to first sound", oneRuns.ms, "ms");
   bench::PrintSpread("NOR ratio to the baseline (<= 1.50)", bench::Ratios(norRuns.ms, base.ms), "");
+  bench::PrintSpread("NEW ratio to the baseline (<= 1.50)", bench::Ratios(newRuns.ms, base.ms), "");
   bench::PrintSpread("RND ratio to the baseline (<= 1.50)", bench::Ratios(rndRuns.ms, base.ms), "");
   bench::PrintSpread("NOR: memory growth", norRuns.kb, "KB");
+  bench::PrintSpread("NEW: memory growth", newRuns.kb, "KB");
   bench::PrintSpread("RND: memory growth", rndRuns.kb, "KB");
   bench::PrintSpread("one-song list: memory growth", oneRuns.kb, "KB");
   bench::PrintSpread("NOR: the list's growth / file size (<= 2)", per(minus(norRuns.kb, oneRuns.kb), fileKb), "");
+  bench::PrintSpread("NEW: the list's growth / file size (<= 2)", per(minus(newRuns.kb, oneRuns.kb), fileKb), "");
   bench::PrintSpread("RND: the list's growth / file size (<= 2)", per(minus(rndRuns.kb, oneRuns.kb), fileKb), "");
   bench::PrintSpread("NOR: growth / file size", per(norRuns.kb, fileKb), "");
+  bench::PrintSpread("NEW: growth / file size", per(newRuns.kb, fileKb), "");
   bench::PrintSpread("RND: growth / file size", per(rndRuns.kb, fileKb), "");
   return 0;
 }

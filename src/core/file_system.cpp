@@ -71,6 +71,10 @@ std::string ReadFirstBytes(const std::string& cp932Path, std::size_t count) {
   std::FILE* f = std::fopen(FsPath(cp932Path).c_str(), "rb");
   if (!f) throw FileError("ファイル", "を開けません", cp932Path, errno);
   std::string data;
+  // A file read whole is held in a buffer of its own size, not one grown by doubling.
+  struct stat info;
+  if (::fstat(::fileno(f), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+    data.reserve(std::min(count, static_cast<std::size_t>(info.st_size)));
   char buffer[65536];
   while (data.size() < count) {
     std::size_t want = std::min(sizeof buffer, count - data.size());

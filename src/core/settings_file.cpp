@@ -174,11 +174,11 @@ std::optional<std::string> ReadSettingsFile(AppState& st) {
     lines.Clear();  // an unreadable file is treated like a missing one
     return hint;
   }
-  for (const std::string& line : lines.Lines()) {
-    std::string_view value = line.size() > kValueStart ? std::string_view(line).substr(kValueStart) : "";
+  for (std::string_view line : lines) {
+    std::string_view value = line.size() > kValueStart ? line.substr(kValueStart) : "";
     const Key* own = OwnKey(line);
     for (const Key& key : kKeys) {
-      if (own ? &key != own : line.find(std::string(key.name) + "=") == std::string::npos) continue;
+      if (own ? &key != own : line.find(std::string(key.name) + "=") == std::string_view::npos) continue;
       Assign(st.settings, key, value);
       if (std::string_view(key.name) == "RNDMODE") hint = OrderHint(st.settings.RNDMODE);
     }

@@ -19,11 +19,11 @@ void CollectArtists(PlayerContext& ctx, int list) {
   StringList& building = ctx.st.SubListBox;
   StringList& artists = ctx.artistLists.ArtistListBox;
   building.LoadFromFile(ctx.st.ListFile(list));
-  std::unordered_set<std::string> known(artists.Lines().begin(), artists.Lines().end());
-  for (const std::string& line : building.Lines()) {
+  std::unordered_set<std::string> known(artists.begin(), artists.end());
+  for (std::string_view line : building) {
     std::size_t tab = line.find('\t');
-    if (tab == std::string::npos) continue;   // no TAB: no title
-    auto artist = ArtistOfTitle(std::string_view(line).substr(0, tab));
+    if (tab == std::string_view::npos) continue;   // no TAB: no title
+    auto artist = ArtistOfTitle(line.substr(0, tab));
     if (artist && known.insert(*artist).second) artists.Add(*artist);
   }
 }

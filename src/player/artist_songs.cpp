@@ -15,16 +15,16 @@ auto QueueSortingOff(StringList& queue) {
 }
 
 // A line without a PreferenceRank field gives an empty text, which is not a number.
-PlayListEntry Fields(const std::string& line) {
+PlayListEntry Fields(std::string_view line) {
   PlayListEntry fields;
   ParseListLine(line, fields);
   return fields;
 }
 
 // The text before the first TAB; a line without TAB has no title and matches nobody.
-std::string TitleOf(const std::string& line) {
+std::string_view TitleOf(std::string_view line) {
   const std::size_t tab = line.find('\t');
-  return tab == std::string::npos ? std::string() : line.substr(0, tab);
+  return tab == std::string_view::npos ? std::string_view() : line.substr(0, tab);
 }
 
 // Calls collect(list) for list 0 and then list 1, skipping a list file that does not exist.
@@ -49,7 +49,7 @@ void DrawQueueAtRandom(PlayerContext& ctx) {
 void ShowQueueInPlayList(PlayerContext& ctx) {
   // A queued line whose rank field is missing has no line to show: that ends Play
   // here, before the window shows the run.
-  for (const std::string& line : ctx.st.MainListBox.Lines()) ListDisplayLine(line);
+  for (std::string_view line : ctx.st.MainListBox) ListDisplayLine(line);
   ctx.view.ShowQueueLines(ctx.st.MainListBox, QueueLineForm::ListEntry);
 }
 
@@ -71,7 +71,7 @@ void CollectArtistSongs(PlayerContext& ctx, int list, const std::string& artist)
   StringList& lines = ctx.st.SubListBox;
   lines.LoadFromFile(ctx.st.ListFile(list));
   const std::string named = "by " + artist;
-  for (const std::string& line : lines.Lines()) {
+  for (std::string_view line : lines) {
     if (FindText(TitleOf(line), named) == std::string::npos) continue;
     int rank = PreferenceRankValue(Fields(line).PreferenceRank);
     if (rank >= 0 && rank <= 2) ctx.st.MainListBox.Add(line);
@@ -83,15 +83,15 @@ void ScanArtistSongs(PlayerContext& ctx, const std::string& artist) {
   ctx.st.MainListBox.Clear();
   ForEachExistingList(ctx.st, [&](int list) { CollectArtistSongs(ctx, list, artist); });
   ctx.artistLists.DataListBox.Clear();
-  for (const std::string& line : ctx.st.MainListBox.Lines()) ctx.artistLists.DataListBox.Add(Fields(line).Title);
+  for (std::string_view line : ctx.st.MainListBox) ctx.artistLists.DataListBox.Add(Fields(line).Title);
 }
 
 void BuildArtistQueue(PlayerContext& ctx) {
   ScopeExit sortingOff(QueueSortingOff(ctx.st.MainListBox));
   ctx.st.MainListBox.Clear();
-  const std::vector<std::string>& picked = ctx.artistLists.PickUpListBox.Lines();
+  const StringList& picked = ctx.artistLists.PickUpListBox;
   ForEachExistingList(ctx.st, [&](int list) {
-    for (const std::string& artist : picked) CollectArtistSongs(ctx, list, artist);
+    for (std::string_view artist : picked) CollectArtistSongs(ctx, list, std::string(artist));
   });
   switch (ctx.st.settings.RNDMODE) {
     case NEW: ctx.st.MainListBox.SetSorted(true); break;

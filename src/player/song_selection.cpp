@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <deque>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -16,90 +15,97 @@
 namespace lyran {
 namespace {
 
-// A building-list line with what the orders need of it, as views into the building
-// list's lines (or into the copies made by the draw), which outlive the build; `source`
-// is that line itself, handed over to the queue once the order is known.
+// A building-list line with what the orders need of it, as a view into the building
+// list, which outlives the build. `copy` stands for the second place of an L song: its
+// text is made from the line when it is queued.
 struct Candidate {
-  std::string* source = nullptr;
   std::string_view line;
-  ListLineFields fields;
   int rank = 0;
   bool marked = false;
-};
-
-// A line of the queue to be: the candidate's line, with or without its NewMark.
-struct QueueLine {
-  std::string* source = nullptr;
-  std::string_view line;
-  bool withoutMark = false;
+  bool copy = false;
 };
 
 bool Queueable(int rank) { return rank >= 0 && rank <= 2; }
 
-QueueLine AsIs(const Candidate& c) { return {c.source, c.line, false}; }
-
 // The three bytes of a mark never hold a TAB, so they are the title's first three.
-QueueLine WithoutMark(const Candidate& c) { return {c.source, c.line.substr(3), true}; }
+std::string_view WithoutMark(std::string_view line) { return line.substr(3); }
 
 // A line without TAB (count 0) names no song and is no candidate.
-Candidate MakeCandidate(std::string& line, const ListLineFields& fields) {
+Candidate MakeCandidate(std::string_view line, const ListLineFields& fields) {
   Candidate c;
-  c.source = &line;
   c.line = line;
-  c.fields = fields;
   c.rank = PreferenceRankValue(fields.count >= 4 ? fields.PreferenceRank : std::string_view());
   c.marked = HasNewMark(line);
   return c;
 }
-Candidate MakeCandidate(std::string& line) { return MakeCandidate(line, SplitListLine(line)); }
 
-std::vector<Candidate> ReadCandidates(std::vector<std::string>& building) {
+std::vector<Candidate> ReadCandidates(const StringList& building) {
   std::vector<Candidate> candidates;
-  candidates.reserve(building.size());
-  for (std::string& line : building) {
+  candidates.reserve(static_cast<std::size_t>(building.Count()));
+  for (std::string_view line : building) {
     ListLineFields fields = SplitListLine(line);
     if (fields.count > 0) candidates.push_back(MakeCandidate(line, fields));
   }
   return candidates;
 }
 
-void SortByLine(std::vector<QueueLine>& lines) {
-  std::stable_sort(lines.begin(), lines.end(), [](const QueueLine& a, const QueueLine& b) {
-    return CompareListText(a.line, b.line) < 0;
-  });
+// The second place of an L song: its line with rank M. Never longer than the line, whose
+// rank field held at least one byte; it begins with the same title, so it is marked
+// when the line is, and it is an M song.
+void MakeCopyText(std::string_view line, std::string& text) {
+  const ListLineFields f = SplitListLine(line);
+  text.assign(f.Title).append("\t").append(f.Path).append("\t").append(f.AutoVolume).append("\t1");
+}
+
+// Room for the queue's lines: every queueable candidate and a second place for each L
+// song (the draws leave some S songs out, so that is at most).
+void ReserveQueue(StringList& queue, const std::vector<Candidate>& candidates) {
+  std::size_t lines = 0, bytes = 0;
+  for (const Candidate& c : candidates) {
+    if (!Queueable(c.rank)) continue;
+    const std::size_t times = c.rank == 0 ? 2 : 1;
+    lines += times;
+    bytes += times * c.line.size();
+  }
+  queue.Reserve(lines, bytes);
+}
+
+void SortByLine(std::vector<std::string_view>& lines) {
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](std::string_view a, std::string_view b) { return CompareListText(a, b) < 0; });
 }
 
 // Draws positions of the building list uniformly until it is empty, acting on the line
 // drawn and deleting it: L is queued and a copy with rank M joins the end of the list, M
 // is queued, S is queued when a second draw in 0..9 is below 5, R and any other rank are
 // not. `dropMarked` deletes marked lines without queueing them. The position tree makes
-// this O(n log n) with the very draws of deleting from a plain list. The copies' texts
-// are kept in `copies`, whose lines never move.
-void WeightedDraw(std::vector<Candidate>& pool, bool dropMarked, RandomSource& random,
-                  std::deque<std::string>& copies, std::vector<QueueLine>& queue) {
+// this O(n log n) with the very draws of deleting from a plain list.
+void WeightedDraw(std::vector<Candidate>& pool, bool dropMarked, RandomSource& random, StringList& queue) {
   std::size_t room = 0;
   for (const Candidate& c : pool)
     if (c.rank == 0 && !(dropMarked && c.marked)) ++room;
   pool.reserve(pool.size() + room);
   PositionTree positions(static_cast<int>(pool.size()), static_cast<int>(pool.size() + room));
+  std::string copyText;
   while (positions.Count() > 0) {
-    const Candidate& c = pool[static_cast<std::size_t>(positions.Take(random.Below(positions.Count())))];
+    const Candidate c = pool[static_cast<std::size_t>(positions.Take(random.Below(positions.Count())))];
     if (dropMarked && c.marked) continue;
     switch (c.rank) {
-      case 0: {
-        queue.push_back(AsIs(c));
-        const ListLineFields& f = c.fields;
-        copies.push_back(ShortString(std::string(f.Title) + "\t" + std::string(f.Path) + "\t" +
-                                     std::string(f.AutoVolume) + "\t1"));
-        pool.push_back(MakeCandidate(copies.back()));   // no reallocation: room was reserved
+      case 0:
+        queue.Add(c.line);
+        pool.push_back(Candidate{c.line, 1, c.marked, true});
         positions.Append();
         break;
-      }
       case 1:
-        queue.push_back(AsIs(c));
+        if (!c.copy) {
+          queue.Add(c.line);
+        } else {
+          MakeCopyText(c.line, copyText);
+          queue.Add(copyText);
+        }
         break;
       case 2:
-        if (random.Below(10) < 5) queue.push_back(AsIs(c));
+        if (random.Below(10) < 5) queue.Add(c.line);
         break;
       default:
         break;
@@ -107,23 +113,24 @@ void WeightedDraw(std::vector<Candidate>& pool, bool dropMarked, RandomSource& r
   }
 }
 
-std::vector<QueueLine> NormalOrder(const std::vector<Candidate>& candidates) {
-  std::vector<QueueLine> queue;
-  queue.reserve(candidates.size());
+// Every line of the order is a line of the building list, or the end of one: the
+// building list keeps them as its lines, and becomes the queue.
+void NormalOrder(const std::vector<Candidate>& candidates, StringList& building) {
+  std::vector<std::string_view> lines;
+  lines.reserve(candidates.size());
   for (const Candidate& c : candidates)
-    if (Queueable(c.rank)) queue.push_back(c.marked ? WithoutMark(c) : AsIs(c));
-  SortByLine(queue);
-  return queue;
+    if (Queueable(c.rank)) lines.push_back(c.marked ? WithoutMark(c.line) : c.line);
+  SortByLine(lines);
+  building.KeepParts(lines);
 }
 
-std::vector<QueueLine> NewFirstOrder(std::vector<Candidate>& candidates, RandomSource& random,
-                                     std::deque<std::string>& copies) {
-  std::vector<QueueLine> queue;
+void NewFirstOrder(std::vector<Candidate>& candidates, RandomSource& random, StringList& queue) {
+  std::vector<std::string_view> marked;
   for (const Candidate& c : candidates)
-    if (c.marked && Queueable(c.rank)) queue.push_back(AsIs(c));
-  SortByLine(queue);
-  WeightedDraw(candidates, true, random, copies, queue);
-  return queue;
+    if (c.marked && Queueable(c.rank)) marked.push_back(c.line);
+  SortByLine(marked);
+  for (std::string_view line : marked) queue.Add(line);
+  WeightedDraw(candidates, true, random, queue);
 }
 
 void LoadBuildingList(AppState& st, int list) {
@@ -134,20 +141,14 @@ void LoadBuildingList(AppState& st, int list) {
   StringList first;
   first.LoadFromFile(st.List0File());
   st.SubListBox.LoadFromFile(st.List1File());
-  st.SubListBox.AddLines(first.TakeLines());
+  st.SubListBox.AddLines(first);
 }
 
-// Every queue line is a candidate of its own (an L song's second place is its copy), so
-// each building line moves into the queue once, and no line is held twice.
-void ShowQueue(PlayerContext& ctx, const std::vector<QueueLine>& queue) {
-  std::vector<std::string> lines;
-  lines.reserve(queue.size());
-  for (const QueueLine& q : queue) {
-    lines.push_back(std::move(*q.source));
-    if (q.withoutMark) lines.back().erase(0, 3);
-  }
+// The queue's lines are held once: in the building list's buffer (NOR) or in one of
+// their own (the draws), the building list's going when the build ends.
+void ShowQueue(PlayerContext& ctx, const StringList& queue) {
   ctx.st.MainListBox.SetSorted(false);
-  ctx.st.MainListBox.Assign(std::move(lines));
+  ctx.st.MainListBox.Assign(queue);
   ctx.view.ShowQueueLines(ctx.st.MainListBox, QueueLineForm::ListEntry);
 }
 
@@ -187,15 +188,17 @@ void ReportSkippedFiles(PlayerContext& ctx, const std::vector<std::string>& utf8
   if (!text.empty()) ctx.messages.ShowMessage(text);
 }
 
-std::vector<std::string> DrawUniformly(std::vector<std::string> lines, RandomSource& random) {
-  std::vector<std::string> drawn;
-  drawn.reserve(lines.size());
-  PositionTree positions(static_cast<int>(lines.size()), static_cast<int>(lines.size()));
+// The paths in an order drawn uniformly, as the queue's lines.
+StringList DrawUniformly(const std::vector<std::string>& paths, RandomSource& random) {
+  StringList drawn;
+  std::size_t bytes = 0;
+  for (const std::string& path : paths) bytes += path.size();
+  drawn.Reserve(paths.size(), bytes);
+  PositionTree positions(static_cast<int>(paths.size()), static_cast<int>(paths.size()));
   while (positions.Count() > 0)
-    drawn.push_back(std::move(lines[static_cast<std::size_t>(positions.Take(random.Below(positions.Count())))]));
+    drawn.Add(paths[static_cast<std::size_t>(positions.Take(random.Below(positions.Count())))]);
   return drawn;
 }
-
 
 }  // namespace
 
@@ -203,23 +206,21 @@ void BuildListQueue(PlayerContext& ctx, int list) {
   if (list < 0 || list > 2) throw std::out_of_range("BuildListQueue: そのようなリストはありません");
   AppState& st = ctx.st;
   LoadBuildingList(st, list);
-  // The building list's lines move into the queue: it ends empty, its lines held once.
-  std::vector<std::string> building = st.SubListBox.TakeLines();
+  // The queue is built from views into the building list, which ends empty.
+  StringList building = st.SubListBox;
+  st.SubListBox.Clear();
   std::vector<Candidate> candidates = ReadCandidates(building);
-  std::deque<std::string> copies;
-  std::vector<QueueLine> queue;
-  switch (st.settings.RNDMODE) {
-    case NOR:
-      queue = NormalOrder(candidates);
-      break;
-    case NEW:
-      queue = NewFirstOrder(candidates, ctx.random, copies);
-      break;
-    default:
-      WeightedDraw(candidates, false, ctx.random, copies, queue);
-      break;
+  if (st.settings.RNDMODE == NOR) {
+    NormalOrder(candidates, building);
+    ShowQueue(ctx, building);
+  } else {
+    // The draws add the second places of L songs: the queue's lines are copied together.
+    StringList queue;
+    ReserveQueue(queue, candidates);
+    if (st.settings.RNDMODE == NEW) NewFirstOrder(candidates, ctx.random, queue);
+    else WeightedDraw(candidates, false, ctx.random, queue);
+    ShowQueue(ctx, queue);
   }
-  ShowQueue(ctx, queue);
   st.QueueList = static_cast<uint8_t>(list);
 }
 
@@ -265,8 +266,8 @@ void ScanEasyDirectory(PlayerContext& ctx) {
 
   if (!paths.empty()) {
     st.MainListBox.SetSorted(st.settings.RNDMODE != RND);
-    if (st.settings.RNDMODE == RND) st.MainListBox.Assign(DrawUniformly(std::move(paths), ctx.random));
-    else st.MainListBox.Assign(std::move(paths));
+    if (st.settings.RNDMODE == RND) st.MainListBox.Assign(DrawUniformly(paths, ctx.random));
+    else st.MainListBox.Assign(paths);
     ctx.view.ShowQueueLines(st.MainListBox, QueueLineForm::NumberedPath);
   } else {
     ctx.main.ShowDisplayText(kNoFiles, 1);

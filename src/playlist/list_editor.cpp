@@ -180,7 +180,7 @@ void ListEditor::DelButtonClick() {
 void ListEditor::CtrlButtonClick() {
   RequireLoaded();
   for (int i = 0; i < st_.EditListBox.Count(); ++i) {
-    std::string line = st_.EditListBox[i];
+    std::string line(st_.EditListBox[i]);
     AgeMark(line);
     st_.EditListBox.Put(i, line);
   }
@@ -192,7 +192,10 @@ void ListEditor::CopyBitBtnClick() {
   const std::vector<int> rows = SelectedLines();
   if (rows.empty()) return;
   std::string text;
-  for (int row : rows) text += st_.EditListBox[row] + "\r\n";
+  for (int row : rows) {
+    text += st_.EditListBox[row];
+    text += "\r\n";
+  }
   AppendToFile(st_.ListFile(OtherList()), text);
 }
 

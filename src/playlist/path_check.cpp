@@ -27,14 +27,14 @@ PathCheckResult CheckListPaths(AppState& st, int list, ProgressPort& progress) {
   ScopeExit end([&progress] { progress.End(); });
   const std::string arrow = Sjis(" → ");
   for (int i = 0; i < total; ++i) {
-    const std::string& line = st.EditListBox[i];
+    const std::string_view line = st.EditListBox[i];
     const ListLineFields fields = SplitListLine(line);
     if (fields.count >= 2 && FileExists(std::string(fields.Path))) {
       // present
     } else if (fields.count >= 2) {
       result.missing.push_back(ShortString(std::string(fields.Title) + arrow + std::string(fields.Path)));
     } else {
-      std::string text = line;
+      std::string text(line);
       std::replace(text.begin(), text.end(), '\t', ' ');
       result.missing.push_back(ShortString(text + arrow));
     }

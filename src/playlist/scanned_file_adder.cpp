@@ -21,7 +21,7 @@ std::string Folded(std::string_view path) {
 
 ScannedFileAdder::ScannedFileAdder(StringList& workingList) : list_(workingList) {
   paths_.reserve(static_cast<std::size_t>(list_.Count()) * 2);
-  for (const std::string& line : list_.Lines()) {
+  for (std::string_view line : list_) {
     const ListLineFields f = SplitListLine(line);
     if (f.count >= 2) paths_.insert(Folded(f.Path));   // a line without a Path has none to match
   }
@@ -39,7 +39,7 @@ bool ScannedFileAdder::AddScannedFile(const std::string& cp932Path) {
 }
 
 void ScannedFileAdder::Commit() {
-  list_.AddLines(std::move(added_));
+  list_.AddLines(added_);
   added_.clear();
 }
 

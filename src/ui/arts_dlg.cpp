@@ -42,7 +42,7 @@ int SelectedRow(const QListWidget* list) {
 // Refills a widget from its list; keeps the selected row when it still exists.
 void Mirror(QListWidget* widget, const StringList& lines, int keepRow = -1) {
   widget->clear();
-  for (const std::string& line : lines.Lines()) widget->addItem(ToQt(line));
+  for (std::string_view line : lines) widget->addItem(ToQt(line));
   if (keepRow >= 0 && keepRow < widget->count()) widget->setCurrentRow(keepRow);
 }
 

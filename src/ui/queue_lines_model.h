@@ -4,10 +4,7 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <memory>
-#include <string>
-#include <vector>
-
+#include "core/string_list.h"
 #include "player/queue_display.h"
 
 namespace lyran {
@@ -16,15 +13,16 @@ class QueueLinesModel : public QAbstractListModel {
  public:
   using QAbstractListModel::QAbstractListModel;
 
-  // Shows these lines (shared with the queue; null shows none) in `form`.
-  void Show(std::shared_ptr<const std::vector<std::string>> lines, QueueLineForm form);
-  void Clear() { Show(nullptr, QueueLineForm::Path); }
+  // Shows these lines in `form`; the model keeps a copy of the list, which shares its
+  // lines with the queue.
+  void Show(const StringList& lines, QueueLineForm form);
+  void Clear() { Show(StringList(), QueueLineForm::Path); }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
  private:
-  std::shared_ptr<const std::vector<std::string>> lines_;
+  StringList lines_;
   QueueLineForm form_ = QueueLineForm::Path;
 };
 

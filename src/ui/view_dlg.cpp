@@ -239,7 +239,7 @@ void TViewDlg::CloseTimerTimer() { CloseBitBtnClick(); }
 
 void TViewDlg::ClearLines() { lines_->Clear(); }
 
-void TViewDlg::ShowQueueLines(const StringList& queue, QueueLineForm form) { lines_->Show(queue.Share(), form); }
+void TViewDlg::ShowQueueLines(const StringList& queue, QueueLineForm form) { lines_->Show(queue, form); }
 
 void TViewDlg::SetCaption(const std::string& cp932Caption) { setWindowTitle(ToQt(cp932Caption)); }
 
