@@ -136,19 +136,24 @@ void Program::CreateOtherWindows() {
   ctx_ = std::make_unique<PlayerContext>(PlayerContext{st_, devices_->Sequencer(), devices_->Volume(), *mainForm_,
                                                        *viewDlg_, messages_, random_, clock_, directories_,
                                                        artists_, artistLists_, *openTimer_, *introTimer_});
-  artsDlg_ = std::make_unique<TArtsDlg>(*ctx_, mainForm_.get());
-  artists_.target = artsDlg_.get();
   volume_ = std::make_unique<VolumeControl>(*ctx_);
   volDlg_ = std::make_unique<TVolDlg>(st_, *volume_);
-  // The directory chooser and the setup dialog, the largest windows, are made at their
-  // first use.
+  // The windows most sessions never open are made at their first use, each reading the
+  // settings then: the artist choice, the directory chooser, the conversion target
+  // dialog, the path check's result window and the setup dialog.
+  artists_.target = [this]() -> ArtistChooser& {
+    if (!artsDlg_) artsDlg_ = std::make_unique<TArtsDlg>(*ctx_, mainForm_.get());
+    return *artsDlg_;
+  };
   directories_.target = [this]() -> DirectoryChooser& {
     if (!selDirDlg_) selDirDlg_ = std::make_unique<TSelDirDlg>(st_, mainForm_.get());
     return *selDirDlg_;
   };
-  selCnvDlg_ = std::make_unique<TSelCnvDlg>(st_, directories_, mainForm_.get());
+  targetDirectories_.target = [this]() -> TargetDirectoryChooser& {
+    if (!selCnvDlg_) selCnvDlg_ = std::make_unique<TSelCnvDlg>(st_, directories_, mainForm_.get());
+    return *selCnvDlg_;
+  };
   remoteDlg_ = std::make_unique<TRemoteDlg>(st_, *volume_);
-  badDlg_ = std::make_unique<TBadDlg>(st_);
 
   starter_ = std::make_unique<SongStarter>(*ctx_, *volume_, ShippedFilesDirectory());
   transport_ = std::make_unique<Transport>(*ctx_, *starter_);
@@ -204,6 +209,11 @@ TSetUpDlg& Program::SetupDialog() {
   return *setUpDlg_;
 }
 
+TBadDlg& Program::BadDialog() {
+  if (!badDlg_) badDlg_ = std::make_unique<TBadDlg>(st_);
+  return *badDlg_;
+}
+
 // The bar's setup button, and the main window's mode and order switches, which the
 // dialog's mode panel follows once it has been made.
 void Program::WireSetupDialog() {
@@ -232,13 +242,13 @@ void Program::WireSetupDialogSignals() {
   ConnectGuarded(setup, &TSetUpDlg::otherHintsShown, setup, [this](bool shown) {
     volDlg_->SetHintsShown(shown);
     viewDlg_->SetHintsShown(shown);
-    artsDlg_->SetHintsShown(shown);
-    selCnvDlg_->SetHintsShown(shown);
+    if (artsDlg_) artsDlg_->SetHintsShown(shown);
+    if (selCnvDlg_) selCnvDlg_->SetHintsShown(shown);
     remoteDlg_->SetHintsShown(shown);
   });
   ConnectGuarded(setup, &TSetUpDlg::listFontChanged, setup, [this] {
     viewDlg_->ApplyListFont();
-    artsDlg_->ApplyListFont();
+    if (artsDlg_) artsDlg_->ApplyListFont();
   });
   ConnectGuarded(setup, &TSetUpDlg::singleFileChosen, setup,
                  [this](const std::string& path) { autoConvert_->PlayChosenFile(path); });
@@ -254,8 +264,10 @@ void Program::WireListTools() {
   ConnectGuarded(setup, &TSetUpDlg::documentRequested, setup,
                  [this](const std::string& path) { RunDocTool(st_.settings, launcher_, path); });
   ConnectGuarded(setup, &TSetUpDlg::badLinesChecked, setup,
-                 [this](const QStringList& lines) { badDlg_->ShowCheckResult(lines); });
-  ConnectGuarded(setup, &TSetUpDlg::listFontChanged, setup, [this] { badDlg_->ApplyListFont(); });
+                 [this](const QStringList& lines) { BadDialog().ShowCheckResult(lines); });
+  ConnectGuarded(setup, &TSetUpDlg::listFontChanged, setup, [this] {
+    if (badDlg_) badDlg_->ApplyListFont();
+  });
   ConnectGuarded(setup, &TSetUpDlg::introPlayRequested, setup, [this, main] {
     main->StopBitBtn->click();
     main->PlayBitBtn->click();
@@ -274,7 +286,7 @@ void Program::WireSinglePlay() {
         &app_, [this, report = std::move(report)] { Guarded(mainForm_.get(), report); }, Qt::QueuedConnection);
   });
   autoConvert_ = std::make_unique<AutoConvert>(
-      st_, ConvertPorts{files_, *runner_, *main, messages_, *selCnvDlg_, *singlePlay_});
+      st_, ConvertPorts{files_, *runner_, *main, messages_, targetDirectories_, *singlePlay_});
   ConnectGuarded(main->SetUpBitBtn, &PictureButton::rightPressed, main,
                  [this] { SetupDialog().SingleBitBtn->click(); });
 }

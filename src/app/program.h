@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/pending_devices.h"
+#include "convert/convert_ports.h"
 #include "core/app_state.h"
 #include "platform/process_launcher.h"
 #include "platform/system_file_probe.h"
@@ -54,8 +55,13 @@ class Program {
   // order, so it reaches them through these forwarders.
   class ArtistChooserOf : public ArtistChooser {
    public:
-    ArtistChooser* target = nullptr;
-    void ShowArtistDialog() override { if (target) target->ShowArtistDialog(); }
+    std::function<ArtistChooser&()> target;
+    void ShowArtistDialog() override { if (target) target().ShowArtistDialog(); }
+  };
+  class TargetDirectoryChooserOf : public TargetDirectoryChooser {
+   public:
+    std::function<TargetDirectoryChooser&()> target;
+    void ChooseTargetDirectory() override { if (target) target().ChooseTargetDirectory(); }
   };
   class DirectoryChooserOf : public DirectoryChooser {
    public:
@@ -71,6 +77,7 @@ class Program {
   void WireVolume();
   void WireRemote();
   TSetUpDlg& SetupDialog();
+  TBadDlg& BadDialog();
   void WireSetupDialog();
   void WireSetupDialogSignals();
   void WireListTools();
@@ -92,6 +99,7 @@ class Program {
   ArtistLists artistLists_;
   ArtistChooserOf artists_;
   DirectoryChooserOf directories_;
+  TargetDirectoryChooserOf targetDirectories_;
   std::unique_ptr<QtTimer> openTimer_;
   std::unique_ptr<QtTimer> introTimer_;
   std::unique_ptr<TMainForm> mainForm_;
