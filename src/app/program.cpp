@@ -140,7 +140,7 @@ void Program::CreateOtherWindows() {
   volDlg_ = std::make_unique<TVolDlg>(st_, *volume_);
   // The windows most sessions never open are made at their first use, each reading the
   // settings then: the artist choice, the directory chooser, the conversion target
-  // dialog, the path check's result window and the setup dialog.
+  // dialog, the path check's result window, the remote bar and the setup dialog.
   artists_.target = [this]() -> ArtistChooser& {
     if (!artsDlg_) artsDlg_ = std::make_unique<TArtsDlg>(*ctx_, mainForm_.get());
     return *artsDlg_;
@@ -153,7 +153,6 @@ void Program::CreateOtherWindows() {
     if (!selCnvDlg_) selCnvDlg_ = std::make_unique<TSelCnvDlg>(st_, directories_, mainForm_.get());
     return *selCnvDlg_;
   };
-  remoteDlg_ = std::make_unique<TRemoteDlg>(st_, *volume_);
 
   starter_ = std::make_unique<SongStarter>(*ctx_, *volume_, ShippedFilesDirectory());
   transport_ = std::make_unique<Transport>(*ctx_, *starter_);
@@ -244,7 +243,7 @@ void Program::WireSetupDialogSignals() {
     viewDlg_->SetHintsShown(shown);
     if (artsDlg_) artsDlg_->SetHintsShown(shown);
     if (selCnvDlg_) selCnvDlg_->SetHintsShown(shown);
-    remoteDlg_->SetHintsShown(shown);
+    if (remoteDlg_) remoteDlg_->SetHintsShown(shown);
   });
   ConnectGuarded(setup, &TSetUpDlg::listFontChanged, setup, [this] {
     viewDlg_->ApplyListFont();
@@ -326,16 +325,26 @@ void Program::WireVolume() {
 // where it stood, unless the program is ending.
 void Program::WireRemote() {
   TMainForm* main = mainForm_.get();
-  TRemoteDlg* remote = remoteDlg_.get();
-  ConnectGuarded(main, &TMainForm::remoteBarRequested, remote, [main, remote] {
-    remote->OpenAt(main->pos(), {!main->UpImage->isHidden(), !main->DownImage->isHidden(),
-                                 !main->RefUpImage->isHidden(), !main->RefDownImage->isHidden()});
+  ConnectGuarded(main, &TMainForm::remoteBarRequested, main, [this, main] {
+    RemoteDialog().OpenAt(main->pos(), {!main->UpImage->isHidden(), !main->DownImage->isHidden(),
+                                        !main->RefUpImage->isHidden(), !main->RefDownImage->isHidden()});
   });
+  ConnectGuarded(main, &TMainForm::remoteCaptionChanged, main, [this](const QString& caption) {
+    if (remoteDlg_) remoteDlg_->SetCaption(caption);
+  });
+}
+
+// The remote bar, made at its first opening: its buttons fire the bar's, the volume
+// window's and the play list window's.
+TRemoteDlg& Program::RemoteDialog() {
+  if (remoteDlg_) return *remoteDlg_;
+  remoteDlg_ = std::make_unique<TRemoteDlg>(st_, *volume_);
+  TMainForm* main = mainForm_.get();
+  TRemoteDlg* remote = remoteDlg_.get();
   ConnectGuarded(remote, &TRemoteDlg::closed, main, [this, main] {
     if (!mainClosed_) main->show();
   });
   remote->SetCaption(main->DispPanel->text());
-  ConnectGuarded(main, &TMainForm::remoteCaptionChanged, remote, &TRemoteDlg::SetCaption);
   const std::pair<void (TRemoteDlg::*)(), QAbstractButton*> fired[] = {
       {&TRemoteDlg::backRequested, main->BackBitBtn},
       {&TRemoteDlg::nextRequested, main->NextBitBtn},
@@ -351,10 +360,12 @@ void Program::WireRemote() {
     ConnectGuarded(remote, signal, remote, [button = button] { button->click(); });
   }
   ConnectGuarded(remote, &TRemoteDlg::playListShowRequested, remote, [this] { viewDlg_->ShowAndRaise(); });
+  return *remoteDlg_;
 }
 
-// The desktop's side: the program's icon, songs handed in by the command line, a second start or the desktop's player controls, and those controls, which
-// click the bar's buttons and follow what the bar shows.
+// The desktop's side: the program's icon, songs handed in by the command line, a second
+// start or the desktop's player controls, and those controls, which click the bar's
+// buttons and follow what the bar shows.
 void Program::WireDesktop(const QString& commandLineSong) {
   ApplyDesktopIcon(app_);
   TMainForm* main = mainForm_.get();

@@ -78,6 +78,7 @@ class Program {
   void WireRemote();
   TSetUpDlg& SetupDialog();
   TBadDlg& BadDialog();
+  TRemoteDlg& RemoteDialog();
   void WireSetupDialog();
   void WireSetupDialogSignals();
   void WireListTools();
