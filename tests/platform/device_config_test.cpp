@@ -33,7 +33,9 @@ TEST(DeviceConfig, TheBufferVariableTakesASizeAndACount) {
     EXPECT_EQ(config.periodSize, c.size);
     EXPECT_EQ(config.periods, c.count);
     EXPECT_EQ(config.bufferError.empty(), c.usable);
-    if (!c.usable) EXPECT_NE(config.bufferError.find("LYRAN95_AUDIO_BUFFER"), std::string::npos);
+    if (!c.usable) {
+      EXPECT_NE(config.bufferError.find("LYRAN95_AUDIO_BUFFER"), std::string::npos);
+    }
   }
 }
 
