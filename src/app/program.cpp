@@ -100,8 +100,8 @@ int Program::Run() {
   ApplyDesktopEntry();
   CreateMainWindow(programDir);
   WireEnds();
-  // The bar shows first; the devices, the other windows, their wiring and the desktop's
-  // service follow once it has been painted. A click on the bar is handled after them.
+  // The bar shows first; the other windows, their wiring, the desktop's service and the
+  // devices follow once it has been painted. A click on the bar is handled after them.
   RunAfterFirstPaint(*mainForm_, [this, song] {
     CreateOtherWindows();
     Wire();
