@@ -3,6 +3,8 @@
 // sound as far as they hold and files with nothing to play fail cleanly.
 #include "platform/fluid_sequencer.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "platform/device_fixture.h"
@@ -167,6 +169,30 @@ TEST_F(SequencerTest, ASongWithoutProgramChangesPlaysTheDefaultInstruments) {
                                               EndOfTrack())));
     EXPECT_GT(PullFor(2).PeakLeft(), 0.01) << "status " << status;
   }
+}
+
+// A chord of 150 notes (ten keys on each of 15 channels) sounds whole: about three times
+// (the root of ten) the level of one key on the 15 channels. With fewer voices, or the
+// synth's event queue made for fewer (it overflows, "Ringbuffer full"), notes go missing.
+TEST_F(SequencerTest, AChordOfManyNotesSoundsWhole) {
+  auto rms = [](const Audio& a) {
+    double sum = 0;
+    for (float v : a.left) sum += double(v) * v;
+    return std::sqrt(sum / double(a.left.size()));
+  };
+  auto chord = [](int keys) {
+    std::string events;
+    for (int channel = 0; channel < 16; ++channel) {
+      if (channel == 9) continue;
+      for (int k = 0; k < keys; ++k) events += Ev(0, {0x90 + channel, 40 + 4 * k, 40});
+    }
+    return OneTrackSong(events + EndOfTrack(480));
+  };
+  Start(dir.Write("one.mid", chord(1)));
+  const double one = rms(PullFor(0.5, false));
+  Start(dir.Write("many.mid", chord(10)));
+  const double many = rms(PullFor(0.5, false));
+  EXPECT_GT(many, 2.5 * one);
 }
 
 // A song that leaves a note and the sustain pedal on: once the next file starts only the
