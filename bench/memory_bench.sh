@@ -40,6 +40,6 @@ for ((i = 0; i < runs; i++)); do
 done
 echo "resident memory, offscreen, $runs runs each"
 echo "  Qt hello-world label, shown:            $(printf '%s\n' "${hello[@]}" | spread)"
-echo "  lyran95 idle, FluidR3 (target <= 50):   $(printf '%s\n' "${fluid[@]}" | spread)"
+echo "  lyran95 idle, FluidR3 (<= 47.7 = 50 MB): $(printf '%s\n' "${fluid[@]}" | spread)"
 echo "  lyran95 idle, TimGM6mb:                 $(printf '%s\n' "${tim[@]}" | spread)"
 echo "  lyran95 playing $(basename "$song"), FluidR3: $(printf '%s\n' "${playing[@]}" | spread)"

@@ -132,15 +132,18 @@ void Program::CreateMainWindow(const std::string& programDir) {
 }
 
 void Program::CreateOtherWindows() {
-  viewDlg_ = std::make_unique<TViewDlg>(st_, devices_->Sequencer(), launcher_);
+  // The windows most sessions never open, and the two that the first Play or the volume
+  // pictures need, are made at their first use, each reading the settings then: the
+  // play list window, the volume window, the artist choice, the directory chooser, the
+  // conversion target dialog, the path check's result window, the remote bar and the
+  // setup dialog.
+  playListView_.target = [this]() -> PlayListView& { return ViewDialog(); };
   ctx_ = std::make_unique<PlayerContext>(PlayerContext{st_, devices_->Sequencer(), devices_->Volume(), *mainForm_,
-                                                       *viewDlg_, messages_, random_, clock_, directories_,
+                                                       playListView_, messages_, random_, clock_, directories_,
                                                        artists_, artistLists_, *openTimer_, *introTimer_});
   volume_ = std::make_unique<VolumeControl>(*ctx_);
-  volDlg_ = std::make_unique<TVolDlg>(st_, *volume_);
-  // The windows most sessions never open are made at their first use, each reading the
-  // settings then: the artist choice, the directory chooser, the conversion target
-  // dialog, the path check's result window, the remote bar and the setup dialog.
+  volumeView_.target = [this]() -> VolumeView& { return VolumeDialog(); };
+  volume_->SetView(&volumeView_);
   artists_.target = [this]() -> ArtistChooser& {
     if (!artsDlg_) artsDlg_ = std::make_unique<TArtsDlg>(*ctx_, mainForm_.get());
     return *artsDlg_;
@@ -184,15 +187,31 @@ void Program::Wire() {
   });
   ConnectGuarded(openTimer_.get(), &QtTimer::expired, main, [this] { transport_->OpenTimerTimer(); });
   ConnectGuarded(introTimer_.get(), &QtTimer::expired, main, [this] { transport_->IntroTimerTimer(); });
-  // The play list window's steps fire the main window's own buttons.
-  ConnectGuarded(viewDlg_.get(), &TViewDlg::backRequested, main, [main] { main->BackBitBtn->click(); });
-  ConnectGuarded(viewDlg_.get(), &TViewDlg::nextRequested, main, [main] { main->NextBitBtn->click(); });
-  volDlg_->SetMainWindow(main);
   WireMainWindow();
   WireVolume();
   WireRemote();
   WireSetupDialog();
   WireSinglePlay();
+}
+
+// The play list window, whose steps fire the main window's own buttons.
+TViewDlg& Program::ViewDialog() {
+  if (viewDlg_) return *viewDlg_;
+  viewDlg_ = std::make_unique<TViewDlg>(st_, devices_->Sequencer(), launcher_);
+  TMainForm* main = mainForm_.get();
+  ConnectGuarded(viewDlg_.get(), &TViewDlg::backRequested, main, [main] { main->BackBitBtn->click(); });
+  ConnectGuarded(viewDlg_.get(), &TViewDlg::nextRequested, main, [main] { main->NextBitBtn->click(); });
+  return *viewDlg_;
+}
+
+// The volume window; it takes the level model's view from the stand-in, and the
+// desktop's controls follow the level it marks.
+TVolDlg& Program::VolumeDialog() {
+  if (volDlg_) return *volDlg_;
+  volDlg_ = std::make_unique<TVolDlg>(st_, *volume_);
+  volDlg_->SetMainWindow(mainForm_.get());
+  if (mpris_) QObject::connect(volDlg_.get(), &TVolDlg::actualLevelMarked, mpris_.get(), &MprisService::ScheduleRefresh);
+  return *volDlg_;
 }
 
 // The setup dialog, made and wired at its first use: the bar's setup button (its right
@@ -232,21 +251,23 @@ void Program::WireSetupDialogSignals() {
   TSetUpDlg* setup = setUpDlg_.get();
   ConnectGuarded(setup, &TSetUpDlg::fixedPlaceChanged, setup, [this, main] {
     main->PlaceOnScreen(false);
-    volDlg_->PlaceBesideMainWindow();
+    if (volDlg_) volDlg_->PlaceBesideMainWindow();
   });
   ConnectGuarded(setup, &TSetUpDlg::stayOnTopChanged, setup, [main](bool onTop) { main->SetStayOnTop(onTop); });
   ConnectGuarded(setup, &TSetUpDlg::mainHintsShown, setup, [main](bool shown) { main->SetShowHints(shown); });
-  ConnectGuarded(setup, &TSetUpDlg::volumeWindowCloseRequested, setup, [this] { volDlg_->CloseBitBtn->click(); });
+  ConnectGuarded(setup, &TSetUpDlg::volumeWindowCloseRequested, setup, [this] {
+    if (volDlg_) volDlg_->CloseBitBtn->click();
+  });
   ConnectGuarded(setup, &TSetUpDlg::stopRequested, setup, [main] { main->StopBitBtn->click(); });
   ConnectGuarded(setup, &TSetUpDlg::otherHintsShown, setup, [this](bool shown) {
-    volDlg_->SetHintsShown(shown);
-    viewDlg_->SetHintsShown(shown);
+    if (volDlg_) volDlg_->SetHintsShown(shown);
+    if (viewDlg_) viewDlg_->SetHintsShown(shown);
     if (artsDlg_) artsDlg_->SetHintsShown(shown);
     if (selCnvDlg_) selCnvDlg_->SetHintsShown(shown);
     if (remoteDlg_) remoteDlg_->SetHintsShown(shown);
   });
   ConnectGuarded(setup, &TSetUpDlg::listFontChanged, setup, [this] {
-    viewDlg_->ApplyListFont();
+    if (viewDlg_) viewDlg_->ApplyListFont();
     if (artsDlg_) artsDlg_->ApplyListFont();
   });
   ConnectGuarded(setup, &TSetUpDlg::singleFileChosen, setup,
@@ -315,8 +336,8 @@ void Program::WireVolume() {
   };
   onClick(main->VolImage, [this] { volume_->OpenVolumeDialog(); });
   onClick(main->RefDownImage, [this] { volume_->ReferenceLevelDown(); });
-  onClick(main->DownImage, [this] { volDlg_->VolDownSpeedButton->click(); });
-  onClick(main->UpImage, [this] { volDlg_->VolUpSpeedButton->click(); });
+  onClick(main->DownImage, [this] { VolumeDialog().VolDownSpeedButton->click(); });
+  onClick(main->UpImage, [this] { VolumeDialog().VolUpSpeedButton->click(); });
   onClick(main->RefUpImage, [this] { volume_->ReferenceLevelUp(); });
 }
 
@@ -352,14 +373,15 @@ TRemoteDlg& Program::RemoteDialog() {
       {&TRemoteDlg::pauseRequested, main->PauseBitBtn},
       {&TRemoteDlg::stopRequested, main->StopBitBtn},
       {&TRemoteDlg::powerRequested, main->PowBitBtn},
-      {&TRemoteDlg::temporaryDownRequested, volDlg_->VolDownSpeedButton},
-      {&TRemoteDlg::temporaryUpRequested, volDlg_->VolUpSpeedButton},
-      {&TRemoteDlg::playListCloseRequested, viewDlg_->CloseBitBtn},
   };
   for (const auto& [signal, button] : fired) {
     ConnectGuarded(remote, signal, remote, [button = button] { button->click(); });
   }
-  ConnectGuarded(remote, &TRemoteDlg::playListShowRequested, remote, [this] { viewDlg_->ShowAndRaise(); });
+  ConnectGuarded(remote, &TRemoteDlg::temporaryDownRequested, remote,
+                 [this] { VolumeDialog().VolDownSpeedButton->click(); });
+  ConnectGuarded(remote, &TRemoteDlg::temporaryUpRequested, remote, [this] { VolumeDialog().VolUpSpeedButton->click(); });
+  ConnectGuarded(remote, &TRemoteDlg::playListCloseRequested, remote, [this] { ViewDialog().CloseBitBtn->click(); });
+  ConnectGuarded(remote, &TRemoteDlg::playListShowRequested, remote, [this] { ViewDialog().ShowAndRaise(); });
   return *remoteDlg_;
 }
 
@@ -369,9 +391,14 @@ TRemoteDlg& Program::RemoteDialog() {
 void Program::WireDesktop(const QString& commandLineSong) {
   ApplyDesktopIcon(app_);
   TMainForm* main = mainForm_.get();
-  MprisControls controls{main->PlayBitBtn, main->PauseBitBtn, main->StopBitBtn,
-                         main->BackBitBtn, main->NextBitBtn,  main->PowBitBtn,
-                         volDlg_->VolDownSpeedButton, volDlg_->VolUpSpeedButton};
+  MprisControls controls{main->PlayBitBtn,
+                         main->PauseBitBtn,
+                         main->StopBitBtn,
+                         main->BackBitBtn,
+                         main->NextBitBtn,
+                         main->PowBitBtn,
+                         [this] { VolumeDialog().VolDownSpeedButton->click(); },
+                         [this] { VolumeDialog().VolUpSpeedButton->click(); }};
   PendingDevices* devices = devices_.get();
   auto songSeconds = [devices]() -> std::optional<double> {
     const FluidSequencer* sequencer = devices->Made();
@@ -383,7 +410,6 @@ void Program::WireDesktop(const QString& commandLineSong) {
   auto playSong = [this](const QString& path) { PlaySong(path); };
   ConnectGuarded(mpris_.get(), &MprisService::playRequested, main, playSong);
   QObject::connect(main, &TMainForm::playerShown, mpris_.get(), &MprisService::ScheduleRefresh);
-  QObject::connect(volDlg_.get(), &TVolDlg::actualLevelMarked, mpris_.get(), &MprisService::ScheduleRefresh);
   // On the bus once the bar is up: the name's round trip does not delay the first paint.
   QTimer::singleShot(0, mpris_.get(), [this] { mpris_->Register(); });
   QStringList songs = handedSongs_;

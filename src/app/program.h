@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/first_use.h"
 #include "app/pending_devices.h"
 #include "convert/convert_ports.h"
 #include "core/app_state.h"
@@ -50,25 +51,6 @@ class Program {
   int Run();
 
  private:
-  // The player's context is made after the play list window and before the dialogs
-  // that work on it; the two modal choosers it names come later in the creation
-  // order, so it reaches them through these forwarders.
-  class ArtistChooserOf : public ArtistChooser {
-   public:
-    std::function<ArtistChooser&()> target;
-    void ShowArtistDialog() override { if (target) target().ShowArtistDialog(); }
-  };
-  class TargetDirectoryChooserOf : public TargetDirectoryChooser {
-   public:
-    std::function<TargetDirectoryChooser&()> target;
-    void ChooseTargetDirectory() override { if (target) target().ChooseTargetDirectory(); }
-  };
-  class DirectoryChooserOf : public DirectoryChooser {
-   public:
-    std::function<DirectoryChooser&()> target;
-    void ChooseDirectory() override { if (target) target().ChooseDirectory(); }
-  };
-
   void CreateMainWindow(const std::string& programDir);
   void CreateOtherWindows();
   void WireEnds();
@@ -76,6 +58,8 @@ class Program {
   void WireMainWindow();
   void WireVolume();
   void WireRemote();
+  TViewDlg& ViewDialog();
+  TVolDlg& VolumeDialog();
   TSetUpDlg& SetupDialog();
   TBadDlg& BadDialog();
   TRemoteDlg& RemoteDialog();
@@ -101,6 +85,8 @@ class Program {
   ArtistChooserOf artists_;
   DirectoryChooserOf directories_;
   TargetDirectoryChooserOf targetDirectories_;
+  PlayListViewOf playListView_;
+  VolumeViewOf volumeView_;
   std::unique_ptr<QtTimer> openTimer_;
   std::unique_ptr<QtTimer> introTimer_;
   std::unique_ptr<TMainForm> mainForm_;

@@ -3,6 +3,8 @@
 // the handler the button runs. UI thread.
 #pragma once
 
+#include <functional>
+
 class QAbstractButton;
 
 namespace lyran {
@@ -14,8 +16,10 @@ struct MprisControls {
   QAbstractButton* back = nullptr;        // BackBitBtn
   QAbstractButton* next = nullptr;        // NextBitBtn
   QAbstractButton* power = nullptr;       // PowBitBtn
-  QAbstractButton* volumeDown = nullptr;  // VolDownSpeedButton
-  QAbstractButton* volumeUp = nullptr;    // VolUpSpeedButton
+  // Click VolDownSpeedButton and VolUpSpeedButton of the volume window, which is made
+  // at its first use.
+  std::function<void()> volumeDown;
+  std::function<void()> volumeUp;
 };
 
 }  // namespace lyran

@@ -154,7 +154,8 @@ void MprisService::StepVolumeTo(int level) {
   if (!main_.VolumeImagesVisible()) return;
   for (int steps = 0; steps <= kMaxVolumeLevel && st_.ActualVolume != level; ++steps) {
     const int before = st_.ActualVolume;
-    Click(st_.ActualVolume > level ? controls_.volumeDown : controls_.volumeUp);
+    const auto& step = st_.ActualVolume > level ? controls_.volumeDown : controls_.volumeUp;
+    if (step) step();
     if (st_.ActualVolume == before) break;
   }
 }
