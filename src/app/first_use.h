@@ -30,7 +30,7 @@ class DirectoryChooserOf : public DirectoryChooser {
   void ChooseDirectory() override { target().ChooseDirectory(); }
 };
 
-// The play list window: made at the player's first call, the first Play for most runs.
+// The play list window: made at the player's first call, the first Play or Stop.
 class PlayListViewOf : public PlayListView {
  public:
   std::function<PlayListView&()> target;
