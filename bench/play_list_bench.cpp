@@ -4,10 +4,14 @@
 // starts the program, waits until it sits idle, clicks the bar's Play button and times
 // until the first sounding sample reaches the WAV file; it also takes the growth of the
 // process's resident memory from before Play to half a second after the first sound.
-// In turns with the runs in NOR, NEW and RND: the baseline, a fresh process reading the
-// same list file and sorting its lines once, and the same Play with a list of one song
-// (what the synth itself adds when the song starts, so that the list's own cost is the
-// difference). Prints min / median / max of each figure and of the ratios run by run.
+// Each run's baseline is read-and-sort: the same process, idle, reads the list file and
+// sorts its lines once, right before the click, and gives the memory back: on this
+// shared machine the speed of a process moves by a factor of three from one start to the
+// next (by the core it lands on), so a baseline from another process would say more
+// about the cores than about the program. In turns with the runs in NOR, NEW and RND:
+// the same Play with a list of one song (what the synth itself adds when the song
+// starts, so that the list's own cost is the difference). Prints min / median / max of
+// each figure and of the ratios run by run.
 // Usage: play_list_bench [repetitions] [soundfont]   (default 9, LYRAN95_SOUNDFONT or
 //        the program's default)
 #include <QAbstractButton>
@@ -15,6 +19,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,7 +84,18 @@ QWidget* TopLevel(const char* name) {
   return nullptr;
 }
 
-// The child that runs the program: prints "<ms to first sound> <growth KB>".
+// Reads the list file and sorts its lines once; the time in ms.
+double ReadAndSortOnce(const std::string& file) {
+  const Clock::time_point start = Clock::now();
+  lyran::StringList lines;
+  lines.LoadFromFile(file);
+  lines.SetSorted(true);
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  if (lines.Count() == 0) std::fprintf(stderr, "play_list_bench: the list is empty\n");
+  return ms;
+}
+
+// The child that runs the program: prints "<ms to first sound> <growth KB> <baseline ms>".
 int RunProgram(char** argv) {
   // The program reads its own parameters as list directories: it is given none.
   static int argc = 1;
@@ -106,6 +122,8 @@ int RunProgram(char** argv) {
         QCoreApplication::exit(1);
         return;
       }
+      const double baseMs = ReadAndSortOnce(qEnvironmentVariable("LYRAN95_HOME").toStdString() + "/LYRAN.DT0");
+      malloc_trim(0);
       const long before = ResidentKb();
       std::atomic<bool> sounded{false};
       const Clock::time_point start = Clock::now();
@@ -120,25 +138,14 @@ int RunProgram(char** argv) {
       // The window's rows paint while the first sound is awaited, as they would.
       while (!sounded) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
       watch.join();
-      QTimer::singleShot(kSettleMs, &app, [&, before, ms = ms.load()] {
-        std::printf("%.3f %ld\n", ms, ResidentKb() - before);
+      QTimer::singleShot(kSettleMs, &app, [&, before, baseMs, ms = ms.load()] {
+        std::printf("%.3f %ld %.3f\n", ms, ResidentKb() - before, baseMs);
         std::fflush(stdout);
         QCoreApplication::exit(ms < 0 ? 1 : 0);
       });
     });
   });
   return program.Run();
-}
-
-// The child that reads and sorts the list once: prints "<ms>".
-int RunBaseline(const std::string& file) {
-  const Clock::time_point start = Clock::now();
-  lyran::StringList lines;
-  lines.LoadFromFile(file);
-  lines.SetSorted(true);
-  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  std::printf("%.3f %d\n", ms, lines.Count());
-  return 0;
 }
 
 // Runs this program again with the arguments and environment; its one line of output.
@@ -212,7 +219,6 @@ Setup MakeHome(const fs::path& root, const char* name, const std::string& listTe
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--program") == 0) return RunProgram(argv);
-  if (argc > 2 && std::strcmp(argv[1], "--baseline") == 0) return RunBaseline(argv[2]);
   const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
   if (argc > 2) setenv("LYRAN95_SOUNDFONT", argv[2], 1);
 
@@ -232,31 +238,24 @@ int main(int argc, char** argv) {
   const double fileKb = double(fs::file_size(listFile)) / 1024;
 
   struct Figures {
-    std::vector<double> ms, kb;
-  } base, norRuns, newRuns, rndRuns, oneRuns;
+    std::vector<double> ms, kb, base;
+  } norRuns, newRuns, rndRuns, oneRuns;
   auto play = [](const Setup& s, Figures& f) {
     fs::remove(s.home + "/out.wav");   // the sound of the run before is no first sound
     const std::string out = RunChild({"--program"}, s.env);
-    double ms = -1;
+    double ms = -1, base = -1;
     long kb = 0;
-    if (std::sscanf(out.c_str(), "%lf %ld", &ms, &kb) != 2 || ms < 0) return false;
+    if (std::sscanf(out.c_str(), "%lf %ld %lf", &ms, &kb, &base) != 3 || ms < 0) return false;
     f.ms.push_back(ms);
     f.kb.push_back(double(kb));
+    f.base.push_back(base);
     return true;
   };
-  auto baseline = [&] {
-    const std::string out = RunChild({"--baseline", listFile}, {});
-    double ms = -1;
-    if (std::sscanf(out.c_str(), "%lf", &ms) != 1) return false;
-    base.ms.push_back(ms);
-    return true;
-  };
-  std::vector<std::function<bool()>> runs = {baseline, [&] { return play(nor, norRuns); },
+  std::vector<std::function<bool()>> runs = {[&] { return play(nor, norRuns); },
                                              [&] { return play(fresh, newRuns); }, [&] { return play(rnd, rndRuns); },
                                              [&] { return play(one, oneRuns); }};
   {   // one untimed round warms the file cache
     Figures ignored;
-    RunChild({"--baseline", listFile}, {});
     play(nor, ignored);
   }
   for (int rep = 0; rep < repetitions; ++rep) {
@@ -283,14 +282,17 @@ int main(int argc, char** argv) {
   };
   std::printf("Play to first sound, %d-song list (%.0f KB), real program offscreen, %d runs each\n", kEntries,
               fileKb, repetitions);
-  bench::PrintSpread("read-and-sort baseline (own process)", base.ms, "ms");
+  std::vector<double> base = norRuns.base;
+  base.insert(base.end(), newRuns.base.begin(), newRuns.base.end());
+  base.insert(base.end(), rndRuns.base.begin(), rndRuns.base.end());
+  bench::PrintSpread("read-and-sort baseline (before each Play)", base, "ms");
   bench::PrintSpread("NOR: Play to first sound", norRuns.ms, "ms");
   bench::PrintSpread("NEW: Play to first sound", newRuns.ms, "ms");
   bench::PrintSpread("RND: Play to first sound", rndRuns.ms, "ms");
   bench::PrintSpread("one-song list: Play to first sound", oneRuns.ms, "ms");
-  bench::PrintSpread("NOR ratio to the baseline (<= 1.50)", bench::Ratios(norRuns.ms, base.ms), "");
-  bench::PrintSpread("NEW ratio to the baseline (<= 1.50)", bench::Ratios(newRuns.ms, base.ms), "");
-  bench::PrintSpread("RND ratio to the baseline (<= 1.50)", bench::Ratios(rndRuns.ms, base.ms), "");
+  bench::PrintSpread("NOR ratio to the baseline (<= 1.50)", bench::Ratios(norRuns.ms, norRuns.base), "");
+  bench::PrintSpread("NEW ratio to the baseline (<= 1.50)", bench::Ratios(newRuns.ms, newRuns.base), "");
+  bench::PrintSpread("RND ratio to the baseline (<= 1.50)", bench::Ratios(rndRuns.ms, rndRuns.base), "");
   bench::PrintSpread("NOR: memory growth", norRuns.kb, "KB");
   bench::PrintSpread("NEW: memory growth", newRuns.kb, "KB");
   bench::PrintSpread("RND: memory growth", rndRuns.kb, "KB");

@@ -318,6 +318,11 @@ void Program::WireMainWindow() {
       {main->StopBitBtn, &Transport::StopBitBtnClick}, {main->BackBitBtn, &Transport::BackBitBtnClick},
       {main->NextBitBtn, &Transport::NextBitBtnClick},
   };
+  // From the press on, the synth gets its first instruments while the button is held and
+  // the queue is built.
+  QObject::connect(main->PlayBitBtn, &QAbstractButton::pressed, main, [this] {
+    if (FluidSequencer* sequencer = devices_->Made()) sequencer->GetReadyToPlay();
+  });
   for (const auto& [button, handler] : buttons) {
     ConnectGuarded(button, &QAbstractButton::clicked, main,
                    [this, handler = handler] { (transport_.get()->*handler)(); });

@@ -148,6 +148,10 @@ void FluidSequencer::MakeSink(const DeviceConfig& config) {
 
 bool FluidSequencer::SoundFontLoaded() const { return !soundFont_ || soundFont_->Done(); }
 
+void FluidSequencer::GetReadyToPlay() {
+  if (soundFont_) soundFont_->SelectInstrumentsAhead();
+}
+
 void FluidSequencer::Open() {
   Close();
   if (!synth_) throw NoSynthError();

@@ -62,6 +62,9 @@ class FluidSequencer final : public SequencerDevice, public SoundSource, private
   bool SynthExists() const { return synth_ != nullptr; }
   // True once the SoundFont's load has ended (well or not): Open then does not wait.
   bool SoundFontLoaded() const;
+  // A Play is coming: the SoundFont's default instruments, which a synth that has not
+  // played yet still has to load, start loading on a thread of their own.
+  void GetReadyToPlay();
   int SampleRate() const { return sampleRate_; }
   // The audio output (driver, WAV writer, pulled sink) is open.
   bool OutputOpen() const;

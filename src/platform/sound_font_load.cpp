@@ -20,17 +20,29 @@ SoundFontLoad::SoundFontLoad(fluid_synth_t* synth, std::string path) : synth_(sy
 
 SoundFontLoad::~SoundFontLoad() {
   if (thread_.joinable()) thread_.join();
+  if (selector_.joinable()) selector_.join();
 }
 
 const std::string& SoundFontLoad::Wait() {
   if (thread_.joinable()) thread_.join();
-  // Every channel on the instrument a new synth gives it (program 0; on the drum
-  // channel the standard kit), as a load that selects them leaves them.
-  if (instrumentsToSelect_) {
-    for (int channel = 0; channel < kChannels; ++channel) Fluid().fluid_synth_program_change(synth_, channel, 0);
-    instrumentsToSelect_ = false;
-  }
+  if (selector_.joinable()) selector_.join();
+  SelectInstruments();
   return error_;
+}
+
+// The flag is read here only while no selector runs: the load has ended (done_ is set
+// after it wrote the flag) and the selector is started once.
+void SoundFontLoad::SelectInstrumentsAhead() {
+  if (!done_ || selector_.joinable() || !instrumentsToSelect_) return;
+  selector_ = std::thread([this] { SelectInstruments(); });
+}
+
+// Every channel on the instrument a new synth gives it (program 0; on the drum channel
+// the standard kit), as a load that selects them leaves them.
+void SoundFontLoad::SelectInstruments() {
+  if (!instrumentsToSelect_) return;
+  for (int channel = 0; channel < kChannels; ++channel) Fluid().fluid_synth_program_change(synth_, channel, 0);
+  instrumentsToSelect_ = false;
 }
 
 void SoundFontLoad::Load(fluid_synth_t* synth) {

@@ -2,7 +2,8 @@
 // start-up never waits for it; the first Open waits only if the load is still running.
 // Samples load when a song's instruments ask for them: the load selects no instrument,
 // so it reads none (not even the default piano and drums), and the first wait gives
-// every channel its default instrument. Constructed and waited for on the UI thread; Done on any thread.
+// every channel its default instrument, unless that began ahead. Constructed, waited
+// for and asked ahead on the UI thread; Done on any thread.
 #pragma once
 
 #include <fluidsynth.h>
@@ -30,9 +31,14 @@ class SoundFontLoad {
   const SoundFontFacts& Facts() const { return facts_; }
   // True once the load has ended, well or not: Wait then returns at once.
   bool Done() const { return done_; }
+  // When the load has ended and the channels have no instrument yet: gives them their
+  // default ones on a thread of its own, which loads those samples while the caller goes
+  // on (a Play builds its queue meanwhile). Wait waits for it too.
+  void SelectInstrumentsAhead();
 
  private:
   void Load(fluid_synth_t* synth);
+  void SelectInstruments();
 
   fluid_synth_t* synth_;
   std::string path_;
@@ -41,6 +47,7 @@ class SoundFontLoad {
   bool instrumentsToSelect_ = false;   // written by the thread before done_
   std::atomic<bool> done_{false};
   std::thread thread_;
+  std::thread selector_;
 };
 
 }  // namespace lyran

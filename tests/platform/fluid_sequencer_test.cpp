@@ -3,7 +3,9 @@
 // sound as far as they hold and files with nothing to play fail cleanly.
 #include "platform/fluid_sequencer.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +171,16 @@ TEST_F(SequencerTest, ASongWithoutProgramChangesPlaysTheDefaultInstruments) {
                                               EndOfTrack())));
     EXPECT_GT(PullFor(2).PeakLeft(), 0.01) << "status " << status;
   }
+}
+
+// The default instruments, given ahead of the first Open (as a press of the Play button
+// does) while the test goes on, sound in a song that selects none.
+TEST_F(SequencerTest, DefaultInstrumentsChosenAheadSound) {
+  while (!device.SoundFontLoaded()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  device.GetReadyToPlay();
+  device.GetReadyToPlay();  // a second press finds them on their way
+  Start(dir.Write("plain.mid", OneTrackSong(Ev(0, {0x90, 60, 100}) + Ev(480, {0x80, 60, 0}) + EndOfTrack())));
+  EXPECT_GT(PullFor(2).PeakLeft(), 0.01);
 }
 
 // A chord of 150 notes (ten keys on each of 15 channels) sounds whole: about three times
