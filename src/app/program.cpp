@@ -320,7 +320,7 @@ void Program::WireMainWindow() {
   };
   // From the press on, the synth gets its first instruments while the button is held and
   // the queue is built.
-  QObject::connect(main->PlayBitBtn, &QAbstractButton::pressed, main, [this] {
+  ConnectGuarded(main->PlayBitBtn, &QAbstractButton::pressed, main, [this] {
     if (FluidSequencer* sequencer = devices_->Made()) sequencer->GetReadyToPlay();
   });
   for (const auto& [button, handler] : buttons) {
