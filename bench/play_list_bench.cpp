@@ -19,7 +19,6 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <fcntl.h>
-#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +38,7 @@
 #include "../tests/support/midi_file.h"
 #include "app/program.h"
 #include "core/string_list.h"
+#include "platform/freed_memory.h"
 #include "playlist/list_entry.h"
 #include "spread.h"
 
@@ -123,7 +123,7 @@ int RunProgram(char** argv) {
         return;
       }
       const double baseMs = ReadAndSortOnce(qEnvironmentVariable("LYRAN95_HOME").toStdString() + "/LYRAN.DT0");
-      malloc_trim(0);
+      lyran::ReturnFreedMemory();
       const long before = ResidentKb();
       std::atomic<bool> sounded{false};
       const Clock::time_point start = Clock::now();

@@ -214,6 +214,13 @@ TVolDlg& Program::VolumeDialog() {
   return *volDlg_;
 }
 
+// The volume window's temporary step, which the bar's pictures, the remote bar and the
+// desktop's controls click whether the window is shown or not.
+void Program::ClickVolumeStep(bool up) {
+  TVolDlg& volume = VolumeDialog();
+  (up ? volume.VolUpSpeedButton : volume.VolDownSpeedButton)->click();
+}
+
 // The setup dialog, made and wired at its first use: the bar's setup button (its right
 // press is the dialog's single play button).
 TSetUpDlg& Program::SetupDialog() {
@@ -341,8 +348,8 @@ void Program::WireVolume() {
   };
   onClick(main->VolImage, [this] { volume_->OpenVolumeDialog(); });
   onClick(main->RefDownImage, [this] { volume_->ReferenceLevelDown(); });
-  onClick(main->DownImage, [this] { VolumeDialog().VolDownSpeedButton->click(); });
-  onClick(main->UpImage, [this] { VolumeDialog().VolUpSpeedButton->click(); });
+  onClick(main->DownImage, [this] { ClickVolumeStep(false); });
+  onClick(main->UpImage, [this] { ClickVolumeStep(true); });
   onClick(main->RefUpImage, [this] { volume_->ReferenceLevelUp(); });
 }
 
@@ -382,9 +389,8 @@ TRemoteDlg& Program::RemoteDialog() {
   for (const auto& [signal, button] : fired) {
     ConnectGuarded(remote, signal, remote, [button = button] { button->click(); });
   }
-  ConnectGuarded(remote, &TRemoteDlg::temporaryDownRequested, remote,
-                 [this] { VolumeDialog().VolDownSpeedButton->click(); });
-  ConnectGuarded(remote, &TRemoteDlg::temporaryUpRequested, remote, [this] { VolumeDialog().VolUpSpeedButton->click(); });
+  ConnectGuarded(remote, &TRemoteDlg::temporaryDownRequested, remote, [this] { ClickVolumeStep(false); });
+  ConnectGuarded(remote, &TRemoteDlg::temporaryUpRequested, remote, [this] { ClickVolumeStep(true); });
   ConnectGuarded(remote, &TRemoteDlg::playListCloseRequested, remote, [this] { ViewDialog().CloseBitBtn->click(); });
   ConnectGuarded(remote, &TRemoteDlg::playListShowRequested, remote, [this] { ViewDialog().ShowAndRaise(); });
   return *remoteDlg_;
@@ -402,8 +408,8 @@ void Program::WireDesktop(const QString& commandLineSong) {
                          main->BackBitBtn,
                          main->NextBitBtn,
                          main->PowBitBtn,
-                         [this] { VolumeDialog().VolDownSpeedButton->click(); },
-                         [this] { VolumeDialog().VolUpSpeedButton->click(); }};
+                         [this] { ClickVolumeStep(false); },
+                         [this] { ClickVolumeStep(true); }};
   PendingDevices* devices = devices_.get();
   auto songSeconds = [devices]() -> std::optional<double> {
     const FluidSequencer* sequencer = devices->Made();

@@ -60,6 +60,7 @@ class Program {
   void WireRemote();
   TViewDlg& ViewDialog();
   TVolDlg& VolumeDialog();
+  void ClickVolumeStep(bool up);
   TSetUpDlg& SetupDialog();
   TBadDlg& BadDialog();
   TRemoteDlg& RemoteDialog();
