@@ -69,14 +69,12 @@ struct Builder {
     w.st.settings.RNDMODE = order;
     const auto start = std::chrono::steady_clock::now();
     w.st.MainListBox.Clear();
-    w.st.SubListBox.Clear();
     random.Reseed(seed);
     BuildListQueue(ctx, 0);
     const double ms = Milliseconds(start);
     if (w.st.MainListBox.Empty()) std::abort();
     // The baseline beside it starts from the same memory as the build did.
     w.st.MainListBox.Clear();
-    w.st.SubListBox.Clear();
     w.view.lines.clear();
     w.view.lines.shrink_to_fit();
     return ms;

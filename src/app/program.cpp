@@ -159,7 +159,7 @@ void Program::CreateOtherWindows() {
 
   starter_ = std::make_unique<SongStarter>(*ctx_, *volume_, ShippedFilesDirectory());
   transport_ = std::make_unique<Transport>(*ctx_, *starter_);
-  singlePlay_ = std::make_unique<TransportSinglePlay>(st_, *transport_, *starter_);
+  singlePlay_ = std::make_unique<TransportSinglePlay>(*transport_);
 }
 
 // The ways the program ends, and a second start's raise: in force from the start.
@@ -197,7 +197,7 @@ void Program::Wire() {
 // The play list window, whose steps fire the main window's own buttons.
 TViewDlg& Program::ViewDialog() {
   if (viewDlg_) return *viewDlg_;
-  viewDlg_ = std::make_unique<TViewDlg>(st_, devices_->Sequencer(), launcher_);
+  viewDlg_ = std::make_unique<TViewDlg>(st_, *transport_, launcher_);
   TMainForm* main = mainForm_.get();
   ConnectGuarded(viewDlg_.get(), &TViewDlg::backRequested, main, [main] { main->BackBitBtn->click(); });
   ConnectGuarded(viewDlg_.get(), &TViewDlg::nextRequested, main, [main] { main->NextBitBtn->click(); });
@@ -416,7 +416,7 @@ void Program::WireDesktop(const QString& commandLineSong) {
     if (!sequencer || sequencer->Mode() == DeviceMode::NotOpen) return std::nullopt;
     return sequencer->OpenFile().lastEventSeconds;
   };
-  mpris_ = std::make_unique<MprisService>(st_, devices_->Sequencer(), *main, controls, songSeconds);
+  mpris_ = std::make_unique<MprisService>(st_, transport_->Run(), devices_->Sequencer(), *main, controls, songSeconds);
   ConnectGuarded(mpris_.get(), &MprisService::raiseRequested, main, [this] { RaiseMainWindow(); });
   auto playSong = [this](const QString& path) { PlaySong(path); };
   ConnectGuarded(mpris_.get(), &MprisService::playRequested, main, playSong);

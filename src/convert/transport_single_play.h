@@ -1,25 +1,21 @@
-// TransportSinglePlay: single play started the way its callers start it: the main
-// window's Stop, the file as the queue's only line from position 0 without a reset
-// signal playing, then StartSinglePlay. UI thread.
+// TransportSinglePlay: single play for conversion and the list tools, carried out by the
+// transport: the main window's Stop, then the file alone as the queue's only line from
+// its first position. UI thread.
 #pragma once
 
 #include "convert/convert_ports.h"
-#include "core/app_state.h"
 
 namespace lyran {
 
 class Transport;
-class SongStarter;
 
 class TransportSinglePlay : public SinglePlayStart {
  public:
-  TransportSinglePlay(AppState& st, Transport& transport, SongStarter& starter);
+  explicit TransportSinglePlay(Transport& transport);
   void PlayAlone(const std::string& path) override;
 
  private:
-  AppState& st_;
   Transport& transport_;
-  SongStarter& starter_;
 };
 
 }  // namespace lyran

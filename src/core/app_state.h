@@ -1,5 +1,6 @@
 // AppState: the one set of program-wide variables, created once and owned by the
-// program; every window and player routine reads and writes it on the UI thread.
+// program; every window and player routine reads and writes it on the UI thread. The
+// run's phase and position are not here: the transport owns them (player/run_state.h).
 // Texts are CP932 bytes; each field has the width and start value the program defines.
 #pragma once
 
@@ -80,12 +81,8 @@ struct AppState {
   std::string List0FileDir;
   std::string List1FileDir;
 
-  // Player
-  int16_t SongIndex = 0;
+  // Player; the run's phase and position are the transport's (player/run_state.h).
   uint8_t QueueList = 0;
-  bool PausedFlag = false;
-  bool SinglePlay = false;
-  bool ResetPlaying = false;
   int16_t IntroSeconds = 30;
   bool ViewShown = false;
 
@@ -106,7 +103,6 @@ struct AppState {
 
   // The main window's hidden working lists.
   StringList MainListBox;   // the PlayQueue
-  StringList SubListBox;    // building list of queues, scratch list of loaders
   StringList EditListBox;   // the play list editor's working list
   StringList InitListBox;   // settings lines, always sorted
 

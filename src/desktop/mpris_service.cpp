@@ -31,11 +31,12 @@ QString Utf8(const std::string& cp932) { return QString::fromStdString(Cp932ToUt
 
 }  // namespace
 
-MprisService::MprisService(const AppState& st, const SequencerDevice& device, const MainView& main,
-                           MprisControls controls, std::function<std::optional<double>()> songSeconds,
-                           QObject* parent)
+MprisService::MprisService(const AppState& st, const RunState& run, const SequencerDevice& device,
+                           const MainView& main, MprisControls controls,
+                           std::function<std::optional<double>()> songSeconds, QObject* parent)
     : QObject(parent),
       st_(st),
+      run_(run),
       device_(device),
       main_(main),
       controls_(controls),
@@ -89,8 +90,8 @@ QString MprisService::CurrentStatus() const {
 QVariantMap MprisService::CurrentMetadata() const {
   QVariantMap metadata;
   const DeviceMode mode = device_.Mode();
-  std::optional<NowPlaying> song =
-      (mode == DeviceMode::Playing || mode == DeviceMode::Paused) ? SongAtIndex(st_) : std::nullopt;
+  const bool playing = mode == DeviceMode::Playing || mode == DeviceMode::Paused;
+  std::optional<NowPlaying> song = playing ? SongAtIndex(st_, run_.SongIndex(), run_.SinglePlay()) : std::nullopt;
   if (!song) {
     metadata.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(kNoTrack)));
     return metadata;
@@ -100,7 +101,7 @@ QVariantMap MprisService::CurrentMetadata() const {
   metadata.insert(QStringLiteral("xesam:title"), Utf8(song->title));
   if (song->artist) metadata.insert(QStringLiteral("xesam:artist"), QStringList{Utf8(*song->artist)});
   // While the reset signal plays, the device knows the signal's length, not the song's.
-  if (!st_.ResetPlaying && songSeconds_) {
+  if (!run_.ResetSignalPlaying() && songSeconds_) {
     if (std::optional<double> seconds = songSeconds_(); seconds && *seconds > 0) {
       metadata.insert(QStringLiteral("mpris:length"), static_cast<qlonglong>(std::llround(*seconds * 1e6)));
     }

@@ -13,6 +13,7 @@
 #include "core/app_state.h"
 #include "desktop/mpris_controls.h"
 #include "player/ports.h"
+#include "player/run_state.h"
 #include "player/sequencer_device.h"
 
 class QAbstractButton;
@@ -22,9 +23,11 @@ namespace lyran {
 class MprisService : public QObject {
   Q_OBJECT
  public:
-  // songSeconds: the length of the file the device has open, when it knows it.
-  MprisService(const AppState& st, const SequencerDevice& device, const MainView& main, MprisControls controls,
-               std::function<std::optional<double>()> songSeconds, QObject* parent = nullptr);
+  // run: the transport's run, read only. songSeconds: the length of the file the device
+  // has open, when it knows it.
+  MprisService(const AppState& st, const RunState& run, const SequencerDevice& device, const MainView& main,
+               MprisControls controls, std::function<std::optional<double>()> songSeconds,
+               QObject* parent = nullptr);
   ~MprisService() override;
 
   // Takes the object path and the name on the session bus (with an ".instance<pid>"
@@ -79,6 +82,7 @@ class MprisService : public QObject {
   void StepVolumeTo(int level);
 
   const AppState& st_;
+  const RunState& run_;
   const SequencerDevice& device_;
   const MainView& main_;
   MprisControls controls_;

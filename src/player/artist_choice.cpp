@@ -16,7 +16,7 @@ std::optional<std::string> ArtistOfTitle(std::string_view title) {
 }
 
 void CollectArtists(PlayerContext& ctx, int list) {
-  StringList& building = ctx.st.SubListBox;
+  StringList building;
   StringList& artists = ctx.artistLists.ArtistListBox;
   building.LoadFromFile(ctx.st.ListFile(list));
   std::unordered_set<std::string> known(artists.begin(), artists.end());

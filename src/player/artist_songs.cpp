@@ -36,8 +36,7 @@ void ForEachExistingList(const AppState& st, Collect&& collect) {
 
 void DrawQueueAtRandom(PlayerContext& ctx) {
   StringList& queue = ctx.st.MainListBox;
-  StringList& drawn = ctx.st.SubListBox;
-  drawn.Clear();
+  StringList drawn;
   while (!queue.Empty()) {
     int i = ctx.random.Below(queue.Count());
     drawn.Add(queue[i]);
@@ -68,7 +67,7 @@ void PutArtistBack(ArtistLists& lists, int index) {
 }
 
 void CollectArtistSongs(PlayerContext& ctx, int list, const std::string& artist) {
-  StringList& lines = ctx.st.SubListBox;
+  StringList lines;
   lines.LoadFromFile(ctx.st.ListFile(list));
   const std::string named = "by " + artist;
   for (std::string_view line : lines) {

@@ -8,12 +8,12 @@
 
 namespace lyran {
 
-std::optional<NowPlaying> SongAtIndex(const AppState& st) {
-  if (st.SongIndex < 0 || st.SongIndex >= st.MainListBox.Count()) return std::nullopt;
-  const std::string& line = st.MainListBox[st.SongIndex];
+std::optional<NowPlaying> SongAtIndex(const AppState& st, int index, bool singlePlay) {
+  if (index < 0 || index >= st.MainListBox.Count()) return std::nullopt;
+  const std::string& line = st.MainListBox[index];
   NowPlaying song;
-  song.index = st.SongIndex;
-  if (st.SinglePlay || st.settings.PLAYMOD == EASY) {
+  song.index = index;
+  if (singlePlay || st.settings.PLAYMOD == EASY) {
     song.path = line;
     song.title = FileNamePart(line);
     return song;

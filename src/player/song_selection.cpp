@@ -133,15 +133,15 @@ void NewFirstOrder(std::vector<Candidate>& candidates, RandomSource& random, Str
   WeightedDraw(candidates, true, random, queue);
 }
 
-void LoadBuildingList(AppState& st, int list) {
+void LoadBuildingList(const AppState& st, int list, StringList& building) {
   if (list == 0 || list == 1) {
-    st.SubListBox.LoadFromFile(st.ListFile(list));
+    building.LoadFromFile(st.ListFile(list));
     return;
   }
   StringList first;
   first.LoadFromFile(st.List0File());
-  st.SubListBox.LoadFromFile(st.List1File());
-  st.SubListBox.AddLines(first);
+  building.LoadFromFile(st.List1File());
+  building.AddLines(first);
 }
 
 // The queue's lines are held once: in the building list's buffer (NOR) or in one of
@@ -205,10 +205,9 @@ StringList DrawUniformly(const std::vector<std::string>& paths, RandomSource& ra
 void BuildListQueue(PlayerContext& ctx, int list) {
   if (list < 0 || list > 2) throw std::out_of_range("BuildListQueue: そのようなリストはありません");
   AppState& st = ctx.st;
-  LoadBuildingList(st, list);
-  // The queue is built from views into the building list, which ends empty.
-  StringList building = st.SubListBox;
-  st.SubListBox.Clear();
+  // The queue is built from views into the building list, which goes with the build.
+  StringList building;
+  LoadBuildingList(st, list, building);
   std::vector<Candidate> candidates = ReadCandidates(building);
   if (st.settings.RNDMODE == NOR) {
     NormalOrder(candidates, building);
@@ -261,9 +260,7 @@ void ScanEasyDirectory(PlayerContext& ctx) {
     if (dir.size() + name.size() > kShortStringMax) tooLong.push_back(name);
     else paths.push_back(dir + name);
   }
-  // The paths go to the queue as they are: the building list holds no second copy.
-  st.SubListBox.Clear();
-
+  // The paths go to the queue as they are: no building list holds a second copy.
   if (!paths.empty()) {
     st.MainListBox.SetSorted(st.settings.RNDMODE != RND);
     if (st.settings.RNDMODE == RND) st.MainListBox.Assign(DrawUniformly(paths, ctx.random));

@@ -61,7 +61,7 @@ bool SongStarter::PlayFile(const std::string& path) {
   }
 }
 
-bool SongStarter::StartResetSignal() {
+SongStart SongStarter::StartResetSignal(const RunState& run) {
   AppState& st = ctx_.st;
   const char* name = st.settings.SENDRST < 4 ? kResetSignalFiles[st.settings.SENDRST] : nullptr;
   std::string file;
@@ -69,42 +69,37 @@ bool SongStarter::StartResetSignal() {
     if (FileExists(st.ProgramDir + name)) file = st.ProgramDir + name;
     else if (!resetSignalDir_.empty() && FileExists(resetSignalDir_ + name)) file = resetSignalDir_ + name;
   }
-  st.ResetPlaying = false;
-  if (file.empty()) return true;
-  if (!PlayFile(file)) return false;
-  ctx_.main.ShowDisplayText(".. No." + std::to_string(st.SongIndex + 1), 1);
-  st.ResetPlaying = true;
-  return true;
+  if (file.empty()) return SongStart::Song;
+  if (!PlayFile(file)) return SongStart::Failed;
+  ctx_.main.ShowDisplayText(".. No." + std::to_string(run.SongIndex() + 1), 1);
+  return SongStart::ResetSignal;
 }
 
-bool SongStarter::StartSongFile(const std::string& path, const std::string& autoVolume) {
+SongStart SongStarter::StartSongFile(const std::string& path, const std::string& autoVolume, const RunState& run) {
   AppState& st = ctx_.st;
   failure_.clear();
-  if (!st.ResetPlaying) {
-    if (!StartResetSignal()) return false;
-  } else {
-    st.ResetPlaying = false;  // this song's reset signal has just ended
+  // After this song's reset signal the song itself starts.
+  if (!run.ResetSignalPlaying()) {
+    if (SongStart signal = StartResetSignal(run); signal != SongStart::Song) return signal;
   }
-  if (st.ResetPlaying) return true;
 
   if (st.settings.AUTOVOL == 1) volume_.ApplySongVolume(autoVolume);
-  if (!HasPlayableHeader(path) || !PlayFile(path)) return false;
+  if (!HasPlayableHeader(path) || !PlayFile(path)) return SongStart::Failed;
   ctx_.introTimer.SetInterval(st.IntroSeconds * 1000);
   ctx_.view.SetDocumentButtons(DocumentExists(path, "TXT"), DocumentExists(path, "DOC"));
-  return true;
+  return SongStart::Song;
 }
 
-bool SongStarter::StartListSong() { return StartQueueSong(Variant::List); }
-bool SongStarter::StartArtistSong() { return StartQueueSong(Variant::Artist); }
-bool SongStarter::StartEasySong() { return StartQueueSong(Variant::Easy); }
+SongStart SongStarter::StartListSong(const RunState& run) { return StartQueueSong(Variant::List, run); }
+SongStart SongStarter::StartArtistSong(const RunState& run) { return StartQueueSong(Variant::Artist, run); }
+SongStart SongStarter::StartEasySong(const RunState& run) { return StartQueueSong(Variant::Easy, run); }
 
-bool SongStarter::StartQueueSong(Variant variant) {
-  AppState& st = ctx_.st;
-  const StringList& queue = st.MainListBox;
-  if (st.settings.CYCMODE == LES && st.SongIndex >= queue.Count()) st.SongIndex = 0;
-  if (st.SongIndex < 0 || st.SongIndex >= queue.Count()) return false;
+SongStart SongStarter::StartQueueSong(Variant variant, const RunState& run) {
+  const StringList& queue = ctx_.st.MainListBox;
+  const int index = run.SongIndex();
+  if (index < 0 || index >= queue.Count()) return SongStart::Failed;
 
-  const std::string& line = queue[st.SongIndex];
+  const std::string& line = queue[index];
   std::string title, path, autoVolume;
   if (variant == Variant::Easy) {
     path = line;
@@ -121,21 +116,23 @@ bool SongStarter::StartQueueSong(Variant variant) {
   if (!FileExists(path)) {
     ctx_.main.ShowDisplayText(title, 2);
     ctx_.messages.ShowMessage(Text().missingFileStart + path + Text().missingFileEnd);
-    return false;
+    return SongStart::Failed;
   }
-  if (!StartSongFile(path, autoVolume)) {
+  const SongStart started = StartSongFile(path, autoVolume, run);
+  if (started == SongStart::Failed) {
     ctx_.main.ShowDisplayText(title, 2);
     ctx_.messages.ShowMessage(UnplayableMessage());
-    return false;
+    return started;
   }
-  if (!st.ResetPlaying) {
-    ctx_.main.ShowDisplayText(variant == Variant::Easy ? title + " /No." + std::to_string(st.SongIndex + 1) : title, 0);
+  // While the reset signal plays, its ".. No." text stays.
+  if (started == SongStart::Song) {
+    ctx_.main.ShowDisplayText(variant == Variant::Easy ? title + " /No." + std::to_string(index + 1) : title, 0);
   }
   ctx_.main.ShowModeLetter();
   ctx_.view.SetCaption(PlayListCaption(variant));
-  ctx_.view.SetPositionText(std::to_string(st.SongIndex + 1));
-  ctx_.view.SelectRow(st.SongIndex);
-  return true;
+  ctx_.view.SetPositionText(std::to_string(index + 1));
+  ctx_.view.SelectRow(index);
+  return started;
 }
 
 std::string SongStarter::PlayListCaption(Variant variant) const {
@@ -156,29 +153,29 @@ std::string SongStarter::PlayListCaption(Variant variant) const {
   return {};
 }
 
-bool SongStarter::StartSinglePlay() {
-  AppState& st = ctx_.st;
-  if (st.SongIndex < 0 || st.SongIndex >= st.MainListBox.Count()) return false;
-  std::string path = st.MainListBox[st.SongIndex];
+SongStart SongStarter::StartSinglePlay(const RunState& run) {
+  const StringList& queue = ctx_.st.MainListBox;
+  if (run.SongIndex() < 0 || run.SongIndex() >= queue.Count()) return SongStart::Failed;
+  std::string path = queue[run.SongIndex()];
   std::string name = FileNamePart(path);
   if (!FileExists(path)) {
     ctx_.main.ShowDisplayText(name, 2);
     ctx_.messages.ShowMessage(Text().singleMissing);
-    return false;
+    return SongStart::Failed;
   }
   ctx_.main.SetPlayPicture(true);
-  if (StartSongFile(path, "0")) {
+  const SongStart started = StartSongFile(path, "0", run);
+  if (started != SongStart::Failed) {
     ctx_.view.SetCaption("SINGLE PLAY MODE");
-    ctx_.view.ShowQueueLines(st.MainListBox, QueueLineForm::Path);
-    st.SinglePlay = true;
-    if (!st.ResetPlaying) ctx_.main.ShowDisplayText(name, 0);
-    return true;
+    ctx_.view.ShowQueueLines(queue, QueueLineForm::Path);
+    if (started == SongStart::Song) ctx_.main.ShowDisplayText(name, 0);
+    return started;
   }
   // Nothing plays, so the Play button does not say it does.
   ctx_.main.SetPlayPicture(false);
   ctx_.main.ShowDisplayText(name, 2);
   ctx_.messages.ShowMessage(UnplayableMessage());
-  return false;
+  return started;
 }
 
 bool SongStarter::HasPlayableHeader(const std::string& path) {

@@ -6,10 +6,15 @@
 #include <string>
 
 #include "player/player_context.h"
+#include "player/run_state.h"
 
 namespace lyran {
 
 bool HasMidiHeader(const std::string& path);
+
+// What a song start began: nothing (the reason has been shown), the reset signal ahead
+// of the song, or the song itself.
+enum class SongStart : uint8_t { Failed, ResetSignal, Song };
 
 class SongStarter {
  public:
@@ -18,22 +23,26 @@ class SongStarter {
   // only while AUTOVOL is 1.
   SongStarter(PlayerContext& ctx, SongVolume& volume, std::string resetSignalDir);
 
-  // False when the song cannot start; every error of the device or the file ends here,
-  // the device then holds no file, and the reason is kept for the message box.
-  bool StartSongFile(const std::string& path, const std::string& autoVolume);
-  // False when the configured reset signal file is there but cannot be played.
-  bool StartResetSignal();
-  bool StartListSong();
-  bool StartArtistSong();
-  bool StartEasySong();
-  // False when nothing started (the reason has been shown).
-  bool StartSinglePlay();
+  // Each starts the song at run.SongIndex() of the PlayQueue: its reset signal first,
+  // unless that reset signal is what has just played (run.ResetSignalPlaying()). The run
+  // is the transport's, which calls these and takes in what they began.
+  SongStart StartListSong(const RunState& run);
+  SongStart StartArtistSong(const RunState& run);
+  SongStart StartEasySong(const RunState& run);
+  // The one file of single play, the PlayQueue's line at the position.
+  SongStart StartSinglePlay(const RunState& run);
 
   void RestoreReferenceVolume();
 
  private:
   enum class Variant { List, Artist, Easy };
-  bool StartQueueSong(Variant variant);
+  SongStart StartQueueSong(Variant variant, const RunState& run);
+  // Failed when the song cannot start; every error of the device or the file ends here,
+  // the device then holds no file, and the reason is kept for the message box.
+  SongStart StartSongFile(const std::string& path, const std::string& autoVolume, const RunState& run);
+  // Failed when the configured reset signal file is there but cannot be played; Song
+  // when there is none, so that the song itself starts.
+  SongStart StartResetSignal(const RunState& run);
   std::string PlayListCaption(Variant variant) const;
   bool PlayFile(const std::string& path);
   bool HasPlayableHeader(const std::string& path);

@@ -6,7 +6,31 @@
 namespace lyran {
 Transport::Transport(PlayerContext& ctx, SongStarter& starter) : ctx_(ctx), starter_(starter) {}
 
+void Transport::WaitForDevices() { devicesReady_ = false; }
+
+void Transport::DevicesReady() {
+  devicesReady_ = true;
+  while (!waiting_.empty()) {
+    std::function<void()> command = std::move(waiting_.front());
+    waiting_.pop_front();
+    command();
+  }
+}
+
+bool Transport::PutAside(std::function<void()> command) {
+  if (devicesReady_) return false;
+  waiting_.push_back(std::move(command));
+  return true;
+}
+
+bool Transport::Began(SongStart started) {
+  if (started == SongStart::Failed) return false;
+  run_.phase_ = started == SongStart::ResetSignal ? RunPhase::ResetSignal : RunPhase::Song;
+  return true;
+}
+
 void Transport::PlayBitBtnClick() {
+  if (PutAside([this] { PlayBitBtnClick(); })) return;
   AppState& st = ctx_.st;
   DeviceMode mode = ctx_.device.Mode();
   if (mode == DeviceMode::Playing) return;
@@ -14,17 +38,17 @@ void Transport::PlayBitBtnClick() {
     PauseBitBtnClick();
     return;
   }
-  st.SongIndex = 0;
-  st.ResetPlaying = false;
+  // A fresh run from its first song, with no reset signal played ahead of it yet.
+  run_.songIndex_ = 0;
+  run_.phase_ = RunPhase::Idle;
   ctx_.random.Reseed(ctx_.clock.TimeOfDaySeed());
   st.MainListBox.Clear();
-  st.SubListBox.Clear();
-  if (!StartByMode()) return;
+  BuildQueueByMode();
+  if (!Began(StartByMode())) return;
 
+  run_.single_ = false;
   ctx_.main.SetPlayPicture(true);
   ctx_.main.SetPausePicture(false);
-  st.PausedFlag = false;
-  st.SinglePlay = false;
   const Positions& pos = st.positions;
   if (pos.VIWHPOS != kUnusablePosition && pos.VIWVPOS != kUnusablePosition) {
     ctx_.view.MoveTo(pos.VIWHPOS, pos.VIWVPOS);
@@ -33,42 +57,62 @@ void Transport::PlayBitBtnClick() {
   if (st.settings.INTLOCK == 1) ShowPlayListWindow();
 }
 
-bool Transport::StartByMode() {
+void Transport::BuildQueueByMode() {
   AppState& st = ctx_.st;
   switch (st.settings.PLAYMOD) {
     case LIST0:
     case LIST1:
     case LIST2:
       BuildListQueue(ctx_, st.settings.PLAYMOD);
-      return starter_.StartListSong();
+      break;
     case PROG: {
       int band = CurrentBandList(ctx_);
       st.QueueList = static_cast<uint8_t>(band);
       BuildListQueue(ctx_, band);
-      return starter_.StartListSong();
+      break;
     }
     case ARTS:
       PrepareArtistChoice(ctx_);
-      return starter_.StartArtistSong();
+      break;
     default:
       ScanEasyDirectory(ctx_);
-      return starter_.StartEasySong();
+      break;
+  }
+}
+
+SongStart Transport::StartByMode() {
+  const AppState& st = ctx_.st;
+  // In cycle LES the run goes on from the queue's first song once it is past the last.
+  if (st.settings.CYCMODE == LES && run_.songIndex_ >= st.MainListBox.Count()) run_.songIndex_ = 0;
+  switch (st.settings.PLAYMOD) {
+    case LIST0:
+    case LIST1:
+    case LIST2:
+    case PROG:
+      return starter_.StartListSong(run_);
+    case ARTS:
+      return starter_.StartArtistSong(run_);
+    default:
+      return starter_.StartEasySong(run_);
   }
 }
 
 void Transport::PauseBitBtnClick() {
-  AppState& st = ctx_.st;
+  if (PutAside([this] { PauseBitBtnClick(); })) return;
   try {
     DeviceMode mode = ctx_.device.Mode();
     if (mode == DeviceMode::Playing) {
       ctx_.main.SetPausePicture(true);
       ctx_.device.Pause();
-      st.PausedFlag = true;
+      if (run_.phase_ != RunPhase::Paused) {
+        run_.halted_ = run_.phase_;
+        run_.phase_ = RunPhase::Paused;
+      }
     } else if (mode == DeviceMode::Paused) {
       ctx_.main.SetPausePicture(false);
       ctx_.device.Play();
       ctx_.device.RequestNotice();
-      st.PausedFlag = false;
+      if (run_.phase_ == RunPhase::Paused) run_.phase_ = run_.halted_;
     }
   } catch (const DeviceError&) {
     // A device that cannot pause or resume just stays as it is.
@@ -76,7 +120,7 @@ void Transport::PauseBitBtnClick() {
 }
 
 void Transport::StopBitBtnClick() {
-  AppState& st = ctx_.st;
+  if (PutAside([this] { StopBitBtnClick(); })) return;
   DeviceMode mode = ctx_.device.Mode();
   if (mode == DeviceMode::Playing || mode == DeviceMode::Paused) {
     starter_.RestoreReferenceVolume();
@@ -86,8 +130,8 @@ void Transport::StopBitBtnClick() {
   ctx_.main.SetPlayPicture(false);
   ctx_.main.SetPausePicture(false);
   ctx_.main.ClearDisplayCaption();
-  st.PausedFlag = false;
-  st.SinglePlay = false;
+  run_.phase_ = RunPhase::Idle;
+  run_.single_ = false;
   ctx_.introTimer.SetEnabled(false);
   ctx_.openTimer.SetEnabled(false);
   ctx_.view.HideWindow();
@@ -96,79 +140,77 @@ void Transport::StopBitBtnClick() {
 }
 
 void Transport::BackBitBtnClick() {
-  AppState& st = ctx_.st;
-  if (ctx_.device.Mode() != DeviceMode::Playing || st.SongIndex <= 0) return;
-  st.SongIndex = static_cast<int16_t>(st.SongIndex - 2);
+  if (PutAside([this] { BackBitBtnClick(); })) return;
+  if (ctx_.device.Mode() != DeviceMode::Playing || run_.songIndex_ <= 0) return;
+  run_.songIndex_ = static_cast<int16_t>(run_.songIndex_ - 2);
   ctx_.device.Stop();
 }
 
 void Transport::NextBitBtnClick() {
-  AppState& st = ctx_.st;
-  if (ctx_.device.Mode() != DeviceMode::Playing || st.SongIndex >= st.MainListBox.Count() - 1) return;
+  if (PutAside([this] { NextBitBtnClick(); })) return;
+  if (ctx_.device.Mode() != DeviceMode::Playing || run_.songIndex_ >= ctx_.st.MainListBox.Count() - 1) return;
   ctx_.device.Stop();
 }
 
+// The position is set before the device command, so that the notice it causes finds it.
+void Transport::ChooseQueueRow(int row) {
+  if (PutAside([this, row] { ChooseQueueRow(row); })) return;
+  run_.songIndex_ = static_cast<int16_t>(row - 1);
+  ctx_.device.Stop();
+}
+
+// The notice that Stop leaves behind arrives after the new file has started and finds
+// it playing, so it passes without effect; nothing has to be waited for here.
+void Transport::PlayAlone(const std::string& path) {
+  if (PutAside([this, path] { PlayAlone(path); })) return;
+  StopBitBtnClick();
+  ctx_.st.MainListBox.Clear();
+  ctx_.st.MainListBox.Add(path);
+  run_.songIndex_ = 0;
+  if (Began(starter_.StartSinglePlay(run_))) run_.single_ = true;
+}
+
 void Transport::MediaPlayer1Notify() {
-  AppState& st = ctx_.st;
   DeviceMode mode = ctx_.device.Mode();
   // Notices that arrive after Stop closed the file or after the next song started.
   if (mode != DeviceMode::Stopped && mode != DeviceMode::Paused) return;
-  if (st.PausedFlag) return;
+  if (run_.Paused()) return;
   ctx_.device.Close();
-  if (!st.SinglePlay) {
+  if (!run_.single_) {
     starter_.RestoreReferenceVolume();
     AdvanceAfterNotice();
     return;
   }
   // After its reset signal the file itself plays; a file that then fails to start ends
   // single play as its end does.
-  if (!st.ResetPlaying || !starter_.StartSinglePlay()) StopBitBtnClick();
+  if (run_.phase_ != RunPhase::ResetSignal || !Began(starter_.StartSinglePlay(run_))) StopBitBtnClick();
 }
 
 void Transport::AdvanceAfterNotice() {
-  AppState& st = ctx_.st;
   // After a reset signal the same position starts again, now for the song itself.
-  if (!st.ResetPlaying) st.SongIndex = static_cast<int16_t>(st.SongIndex + 1);
+  if (run_.phase_ != RunPhase::ResetSignal) run_.songIndex_ = static_cast<int16_t>(run_.songIndex_ + 1);
   // Back or a choice made while a reset signal played can land before the queue: the
   // run then starts from its first song.
-  if (st.SongIndex < 0) st.SongIndex = 0;
-  bool ok;
-  switch (st.settings.PLAYMOD) {
-    case LIST0:
-    case LIST1:
-    case LIST2:
-      ok = starter_.StartListSong();
-      break;
-    case PROG:
-      if (CurrentBandList(ctx_) != st.QueueList) {
-        StopBitBtnClick();
-        PlayBitBtnClick();  // a fresh queue for the new band, from its first song
-        return;
-      }
-      ok = starter_.StartListSong();
-      break;
-    case ARTS:
-      ok = starter_.StartArtistSong();
-      break;
-    default:
-      ok = starter_.StartEasySong();
-      break;
+  if (run_.songIndex_ < 0) run_.songIndex_ = 0;
+  if (ctx_.st.settings.PLAYMOD == PROG && CurrentBandList(ctx_) != ctx_.st.QueueList) {
+    StopBitBtnClick();
+    PlayBitBtnClick();  // a fresh queue for the new band, from its first song
+    return;
   }
-  if (!ok) StopBitBtnClick();
+  if (!Began(StartByMode())) StopBitBtnClick();
 }
 
 void Transport::OpenTimerTimer() {
   // Disabled first: a failing auto start is not retried (and its error box not shown
-  // again) every few seconds, and a Play whose Open waits for the SoundFont with the
-  // event loop running is not started again inside that wait.
+  // again) every few seconds, and a Play that waits for the devices is not put aside a
+  // second time at the timer's next turn.
   ctx_.openTimer.SetEnabled(false);
   ctx_.main.ShowDisplayText("", 0);
   if (ctx_.st.settings.ATSTART == 1 || ctx_.st.settings.ATSTART == 2) PlayBitBtnClick();
 }
 
 void Transport::IntroTimerTimer() {
-  AppState& st = ctx_.st;
-  if (st.SongIndex < st.MainListBox.Count() - 1) {
+  if (run_.songIndex_ < ctx_.st.MainListBox.Count() - 1) {
     ctx_.introTimer.SetInterval(0);  // silent until the next song start sets it again
     NextBitBtnClick();
     return;

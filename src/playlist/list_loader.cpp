@@ -60,7 +60,6 @@ std::string RejectedLinesFile(const AppState& st, int list) {
 
 void LoadListForEdit(AppState& st, int list, std::vector<std::string>& titles, MessagePort& messages) {
   st.EditListBox.Clear();
-  st.SubListBox.Clear();
   titles.clear();
   std::vector<std::string> lines;
   if (!ReadListFile(st, list, lines)) return;

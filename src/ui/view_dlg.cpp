@@ -10,6 +10,7 @@
 #include "core/position_file.h"
 #include "playlist/document_path.h"
 #include "playlist/list_entry.h"
+#include "player/transport.h"
 #include "ui/error_guard.h"
 #include "ui/list_font.h"
 #include "ui/message_box.h"
@@ -47,11 +48,11 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 
 }  // namespace
 
-TViewDlg::TViewDlg(AppState& st, SequencerDevice& device, Launcher& launcher, QWidget* parent)
+TViewDlg::TViewDlg(AppState& st, Transport& transport, Launcher& launcher, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       st_(st),
-      device_(device),
+      transport_(transport),
       launcher_(launcher) {
   InitViewDlgResources();
   setObjectName(QStringLiteral("ViewDlg"));
@@ -135,7 +136,7 @@ void TViewDlg::FormCreate() {
   st_.ViewBaseWidth = static_cast<int16_t>(width());
   st_.ViewListBaseWidth = static_cast<int16_t>(ViewListBox->width());
   st_.ViewLabelBaseLeft = static_cast<int16_t>(VersionLabel->x());
-  SelMidiPanel->setText(QString::number(st_.SongIndex + 1));
+  SelMidiPanel->setText(QString::number(transport_.Run().SongIndex() + 1));
   SetHintsShown(st_.settings.USEHNT2 == 1);
   ApplyListFont();
 }
@@ -185,18 +186,17 @@ void TViewDlg::ViewListBoxDblClick() {
   if (SelectedRow() >= 0) SelBitBtnClick();
 }
 
-// The device's completion notice makes the transport add 1 and start the chosen row.
+// The device's completion notice makes the transport start the chosen row.
 void TViewDlg::SelBitBtnClick() {
   const int row = SelectedRow();
   if (row < 0) return;
-  st_.SongIndex = static_cast<int16_t>(row - 1);
-  device_.Stop();
+  transport_.ChooseQueueRow(row);
 }
 
 void TViewDlg::QuikBitBtnClick() {
   const int row = SelectedRow();
   if (row < 0) return;
-  if (row != st_.SongIndex) SelBitBtnClick();
+  if (row != transport_.Run().SongIndex()) SelBitBtnClick();
   CloseBitBtnClick();
 }
 
@@ -209,11 +209,13 @@ void TViewDlg::TxtBitBtnClick() { OpenDocument("TXT", TxtBitBtn); }
 void TViewDlg::DocBitBtnClick() { OpenDocument("DOC", DocBitBtn); }
 
 // Each document is offered once per song start. After a one-way run has ended the
-// buttons may still be enabled while SongIndex names no line: then nothing happens.
+// buttons may still be enabled while the run's position names no line: then nothing
+// happens.
 void TViewDlg::OpenDocument(const char* extension, QPushButton* button) {
   const StringList& queue = st_.MainListBox;
-  if (st_.SongIndex < 0 || st_.SongIndex >= queue.Count()) return;
-  const std::string& line = queue[st_.SongIndex];
+  const int index = transport_.Run().SongIndex();
+  if (index < 0 || index >= queue.Count()) return;
+  const std::string& line = queue[index];
   PlayListEntry fields;
   ParseListLine(line, fields);
   const std::string& path = fields.Path.empty() ? line : fields.Path;

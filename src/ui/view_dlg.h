@@ -9,7 +9,6 @@
 #include "core/app_state.h"
 #include "player/doc_tool.h"
 #include "player/ports.h"
-#include "player/sequencer_device.h"
 
 class QLabel;
 class QListView;
@@ -20,11 +19,13 @@ namespace lyran {
 
 class QtTimer;
 class QueueLinesModel;
+class Transport;
 
 class TViewDlg : public QWidget, public PlayListView {
   Q_OBJECT
  public:
-  TViewDlg(AppState& st, SequencerDevice& device, Launcher& launcher, QWidget* parent = nullptr);
+  // The transport's run says where the run stands; its choice of a row is the window's.
+  TViewDlg(AppState& st, Transport& transport, Launcher& launcher, QWidget* parent = nullptr);
 
   // Hints of the window's panel, by USEHNT2 (also when the setup dialog changes it).
   void SetHintsShown(bool shown);
@@ -92,7 +93,7 @@ class TViewDlg : public QWidget, public PlayListView {
   int SelectedRow() const;
 
   AppState& st_;
-  SequencerDevice& device_;
+  Transport& transport_;
   Launcher& launcher_;
   QueueLinesModel* lines_ = nullptr;
 };

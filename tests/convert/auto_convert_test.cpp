@@ -239,31 +239,62 @@ class TransportSinglePlayTest : public ::testing::Test {
   UnusedSongVolume songVolume;
   SongStarter starter{w.ctx, songVolume, ""};
   Transport transport{w.ctx, starter};
-  TransportSinglePlay single{w.st, transport, starter};
+  TransportSinglePlay single{transport};
   test::TempDir dir;
 };
 
 TEST_F(TransportSinglePlayTest, StopsTheRunAndPlaysTheFileAlone) {
   dir.write("A.MID", test::SimpleSong(60, 2));
   dir.write("B.MID", test::SimpleSong(64, 2));
-  w.st.MainListBox.Add(dir.file("A.MID"));
-  w.st.MainListBox.Add("/other/C.MID");
-  starter.StartEasySong();
-  w.st.SongIndex = 1;
-  w.st.ResetPlaying = true;
+  transport.PlayAlone(dir.file("A.MID"));
+  ASSERT_EQ(w.device.openFile, dir.file("A.MID"));
+  w.device.log.clear();
 
   single.PlayAlone(dir.file("B.MID"));
-  EXPECT_EQ(w.device.log, (Words{"Open " + dir.file("A.MID"), "Play", "Stop", "Close", "Open " + dir.file("B.MID"), "Play"}));
+  EXPECT_EQ(w.device.log, (Words{"Stop", "Close", "Open " + dir.file("B.MID"), "Play"}));
   EXPECT_EQ(w.st.MainListBox.Lines(), (Words{dir.file("B.MID")}));
-  EXPECT_EQ(w.st.SongIndex, 0);
-  EXPECT_TRUE(w.st.SinglePlay);
+  EXPECT_EQ(transport.Run().SongIndex(), 0);
+  EXPECT_TRUE(transport.Run().SinglePlay());
   EXPECT_EQ(w.view.caption, "SINGLE PLAY MODE");
   EXPECT_EQ(w.main.caption, "B.MID");
 
   w.device.DeliverNotices();   // Stop's notice finds the new file playing
   EXPECT_EQ(w.device.Mode(), DeviceMode::Playing);
   w.device.FinishAndDeliver();
-  EXPECT_FALSE(w.st.SinglePlay);
+  EXPECT_FALSE(transport.Run().SinglePlay());
+}
+
+// A run that stands at its second song's reset signal: the file alone starts from the
+// first position, after a reset signal of its own.
+TEST_F(TransportSinglePlayTest, StartsAfreshFromARunsResetSignal) {
+  w.st.ProgramDir = dir.dir();
+  dir.write("LYRAN_GM.MID", "MThd reset");
+  std::filesystem::create_directories(dir.path() / "run");
+  dir.write("run/A.MID", test::SimpleSong(60, 2));
+  dir.write("run/C.MID", test::SimpleSong(62, 2));
+  dir.write("B.MID", test::SimpleSong(64, 2));
+  w.st.settings.PLAYMOD = EASY;
+  w.st.settings.EASYDIR = dir.file("run/");
+  w.st.settings.SENDRST = 1;
+  transport.PlayBitBtnClick();
+  w.device.FinishAndDeliver();
+  w.device.FinishAndDeliver();
+  ASSERT_EQ(w.main.caption, ".. No.2");
+  ASSERT_TRUE(transport.Run().ResetSignalPlaying());
+  w.device.log.clear();
+
+  single.PlayAlone(dir.file("B.MID"));
+  EXPECT_EQ(w.device.log, (Words{"Stop", "Close", "Open " + dir.file("LYRAN_GM.MID"), "Play"}));
+  EXPECT_EQ(transport.Run().SongIndex(), 0);
+  EXPECT_TRUE(transport.Run().SinglePlay());
+  EXPECT_EQ(w.main.caption, ".. No.1");
+  w.device.DeliverNotices();   // Stop's notice finds the reset signal playing
+  w.device.FinishAndDeliver();
+  EXPECT_EQ(w.device.openFile, dir.file("B.MID"));
+  EXPECT_EQ(w.main.caption, "B.MID");
+  w.device.FinishAndDeliver();
+  EXPECT_EQ(w.device.Mode(), DeviceMode::NotOpen);
+  EXPECT_FALSE(transport.Run().SinglePlay());
 }
 
 TEST_F(TransportSinglePlayTest, MissingFileGetsSinglePlaysMessage) {

@@ -133,7 +133,7 @@ class ConverterRunTest : public ::testing::Test {
   UnusedSongVolume songVolume;
   SongStarter starter{ctx, songVolume, ""};
   Transport transport{ctx, starter};
-  TransportSinglePlay single{st, transport, starter};
+  TransportSinglePlay single{transport};
   SystemFileProbe files;
   SpawnRunner runner{queue.Poster()};
   TargetAnswer target{st, *Cp932Name(root / "out")};
@@ -163,7 +163,7 @@ TEST_F(ConverterRunTest, HostileSourceNameIsOneArgumentAndTheResultPlays) {
   const std::string output = *Cp932Name(root / "out") + "/" + stem + ".MID";
   ASSERT_TRUE(RunUntil(queue, [&] { return device.FileName() == output; }));
   EXPECT_EQ(device.Mode(), DeviceMode::Playing);
-  EXPECT_TRUE(st.SinglePlay);
+  EXPECT_TRUE(transport.Run().SinglePlay());
   EXPECT_EQ(st.MainListBox.Lines(), std::vector<std::string>{output});
   EXPECT_GT(Pull(device, queue, 44100).PeakLeft(), 0.01);
   EXPECT_TRUE(messages.shown.empty());

@@ -25,11 +25,9 @@ TEST(SongAtIndex, TakesTitleAndArtistAsTheBarAndTheArtistChoiceReadThem) {
   for (const Case& c : cases) {
     AppState st;
     st.settings.PLAYMOD = c.mode;
-    st.SinglePlay = c.single;
     st.MainListBox.Add("first\t/m/first.mid\t+0\t1");
     st.MainListBox.Add(c.line);
-    st.SongIndex = 1;
-    std::optional<NowPlaying> song = SongAtIndex(st);
+    std::optional<NowPlaying> song = SongAtIndex(st, 1, c.single);
     ASSERT_TRUE(song) << c.name;
     EXPECT_EQ(song->index, 1) << c.name;
     EXPECT_EQ(song->path, c.path) << c.name;
@@ -41,9 +39,8 @@ TEST(SongAtIndex, TakesTitleAndArtistAsTheBarAndTheArtistChoiceReadThem) {
 TEST(SongAtIndex, NothingOutsideTheQueue) {
   AppState st;
   st.MainListBox.Add("a\t/m/a.mid\t+0\t1");
-  for (int16_t index : {-1, 1}) {
-    st.SongIndex = index;
-    EXPECT_FALSE(SongAtIndex(st)) << index;
+  for (int index : {-1, 1}) {
+    EXPECT_FALSE(SongAtIndex(st, index, false)) << index;
   }
 }
 

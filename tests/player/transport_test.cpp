@@ -107,7 +107,7 @@ TEST(Transport, PlayWhilePlayingDoesNothingAndWhilePausedResumes) {
   r.transport.PlayBitBtnClick();
   EXPECT_EQ(r.device.Mode(), DeviceMode::Playing);
   EXPECT_EQ(r.Playing(), "b.mid");
-  EXPECT_EQ(r.st.SongIndex, 1);
+  EXPECT_EQ(r.transport.Run().SongIndex(), 1);
   EXPECT_FALSE(r.main.pauseOn);
   r.device.FinishAndDeliver();  // a new notice was requested on resume
   EXPECT_EQ(r.device.Mode(), DeviceMode::NotOpen);
@@ -181,7 +181,7 @@ TEST(Transport, BackDuringTheSecondSongsResetSignalStartsTheFirstSong) {
   r.transport.BackBitBtnClick();  // lands before the queue: the first song starts
   r.device.DeliverNotices();
   EXPECT_EQ(r.Playing(), "a.mid");
-  EXPECT_EQ(r.st.SongIndex, 0);
+  EXPECT_EQ(r.transport.Run().SongIndex(), 0);
 }
 
 TEST(Transport, ProgRunFollowsTheHour) {
@@ -212,13 +212,12 @@ TEST(Transport, AChoiceWhilePausedLeavesThePlayerHalted) {
   r.transport.PlayBitBtnClick();
   r.transport.PauseBitBtnClick();
   r.device.DeliverNotices();
-  r.st.SongIndex = 2 - 1;  // the play list window's SEL on row 2
-  r.device.Stop();
+  r.transport.ChooseQueueRow(2);  // the play list window's SEL on row 2
   r.device.DeliverNotices();
   EXPECT_EQ(r.device.Mode(), DeviceMode::Stopped);
   EXPECT_EQ(r.Playing(), "a.mid");  // still open
   r.transport.StopBitBtnClick();  // clears the flag and the display, leaves the file
-  EXPECT_FALSE(r.st.PausedFlag);
+  EXPECT_FALSE(r.transport.Run().Paused());
   EXPECT_EQ(r.device.Mode(), DeviceMode::Stopped);
   r.transport.PlayBitBtnClick();  // a fresh queue
   EXPECT_EQ(r.Playing(), "a.mid");
@@ -379,8 +378,7 @@ TEST(Transport, ASongWhoseStartFailsStopsThePlayerCleanly) {
 TEST(Transport, ASinglePlayWhoseFileFailsAfterItsResetSignalEndsSinglePlay) {
   ResetRun r;
   r.home.write("one.mid", "MThd");
-  r.st.MainListBox.Add(r.home.file("one.mid"));
-  r.starter.StartSinglePlay();
+  r.transport.PlayAlone(r.home.file("one.mid"));
   EXPECT_EQ(r.Playing(), "LYRAN_GM.MID");
   EXPECT_TRUE(r.main.playOn);
   r.device.failOpen = true;
@@ -388,7 +386,7 @@ TEST(Transport, ASinglePlayWhoseFileFailsAfterItsResetSignalEndsSinglePlay) {
   ASSERT_EQ(r.messages.shown.size(), 1u);
   EXPECT_EQ(r.messages.shown[0].rfind(Sjis("選択されたＭＩＤＩファイルは再生できない形式です\r\n"), 0), 0u);
   EXPECT_FALSE(r.main.playOn);
-  EXPECT_FALSE(r.st.SinglePlay);
+  EXPECT_FALSE(r.transport.Run().SinglePlay());
   EXPECT_EQ(r.device.Mode(), DeviceMode::NotOpen);
 }
 

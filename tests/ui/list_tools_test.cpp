@@ -99,7 +99,7 @@ struct Tools {
   NoVolume songVolume;
   SongStarter starter{w.ctx, songVolume, ""};
   Transport transport{w.ctx, starter};
-  TransportSinglePlay single{w.st, transport, starter};
+  TransportSinglePlay single{transport};
   RecordingLauncher launcher;
   OpenDialog open;
   TBadDlg bad{w.st};
@@ -328,7 +328,7 @@ void ListToolsTest::auditionStopsTheRunAndPlaysTheEntryAlone() {
   t.w.device.DeliverNotices();
   QCOMPARE(t.w.device.openFile, b);
   QCOMPARE(t.w.st.MainListBox.Lines(), std::vector<std::string>{b});
-  QVERIFY(t.w.st.SinglePlay);
+  QVERIFY(t.transport.Run().SinglePlay());
   t.w.device.FinishAndDeliver();
   QVERIFY(t.w.device.openFile.empty());   // alone: nothing follows it
 

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "core/cp932.h"
-#include "support/fakes.h"
+#include "support/transport_world.h"
 #include "support/qt_helpers.h"
 #include "ui/main_form.h"
 #include "ui/message_box.h"
@@ -64,13 +64,13 @@ class RemoteDlgTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<test::FakeWorld> w;
+  std::unique_ptr<test::TransportWorld> w;
   std::unique_ptr<VolumeControl> volume;
   std::unique_ptr<TRemoteDlg> dlg;
 
  private slots:
   void init() {
-    w = std::make_unique<test::FakeWorld>();
+    w = std::make_unique<test::TransportWorld>();
     w->st.settings.AUTOVOL = 1;
     volume = std::make_unique<VolumeControl>(w->ctx);
     dlg = std::make_unique<TRemoteDlg>(w->st, *volume);
@@ -382,7 +382,7 @@ void RemoteDlgTest::exitFromTheBareStripRestoresTheTitleBarFirst() {
 void RemoteDlgTest::viewButtonClosesAHiddenListFirst() {
   NoLauncher launcher;
   w->st.settings.AUTOCLS = 1;
-  TViewDlg view(w->st, w->device, launcher);
+  TViewDlg view(w->st, w->transport, launcher);
   connect(dlg.get(), &TRemoteDlg::playListShowRequested, &view, &TViewDlg::ShowAndRaise);
   connect(dlg.get(), &TRemoteDlg::playListCloseRequested, view.CloseBitBtn, &QPushButton::click);
   w->st.ViewShown = true;

@@ -73,7 +73,7 @@ struct SinglePlay {
   UnusedSongVolume songVolume;
   SongStarter starter{w.ctx, songVolume, ""};
   Transport transport{w.ctx, starter};
-  TransportSinglePlay single{w.st, transport, starter};
+  TransportSinglePlay single{transport};
   SystemFileProbe files;
   NoRunner runner;
   NoTarget target;
@@ -173,7 +173,7 @@ void SinglePlayTest::chosenMidiFilePlaysAlone() {
   QCOMPARE(s.w.device.log, (std::vector<std::string>{"Stop", "Close", "Open " + s.Path("tune.mid"), "Play"}));
   QCOMPARE(s.w.device.Mode(), DeviceMode::Playing);
   QCOMPARE(s.w.st.MainListBox.Lines(), std::vector<std::string>{s.Path("tune.mid")});
-  QVERIFY(s.w.st.SinglePlay);
+  QVERIFY(s.transport.Run().SinglePlay());
   QCOMPARE(s.w.main.caption, std::string("tune.mid"));
 }
 

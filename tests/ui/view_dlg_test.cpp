@@ -8,7 +8,7 @@
 #include <QtTest>
 
 #include "core/cp932.h"
-#include "support/fakes.h"
+#include "support/transport_world.h"
 #include "support/qt_helpers.h"
 #include "support/temp_dir.h"
 #include "ui/qt_timer.h"
@@ -31,7 +31,7 @@ class ViewDlgTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<test::FakeWorld> world;
+  std::unique_ptr<test::TransportWorld> world;
   RecordingLauncher launcher;
   std::unique_ptr<TViewDlg> dlg;
 
@@ -50,19 +50,15 @@ class ViewDlgTest : public QObject {
   // A run of three songs, the second one playing.
   void PlayingSecondOfThree() {
     ShowQueue({"One\t/m/one.mid\t+0\t1", "Two\t/m/two.mid\t+0\t1", "Three\t/m/three.mid\t+0\t1"});
-    world->device.SetFileName("/m/two.mid");
-    world->device.Open();
-    world->device.Play();
-    world->device.log.clear();
-    world->st.SongIndex = 1;
+    world->PlayingAt(1, "/m/two.mid");
     dlg->SelectRow(1);
   }
 
  private slots:
   void init() {
-    world = std::make_unique<test::FakeWorld>();
+    world = std::make_unique<test::TransportWorld>();
     launcher.started.clear();
-    dlg = std::make_unique<TViewDlg>(world->st, world->device, launcher);
+    dlg = std::make_unique<TViewDlg>(world->st, world->transport, launcher);
   }
   void cleanup() {
     dlg.reset();
@@ -89,7 +85,7 @@ class ViewDlgTest : public QObject {
     world->st.settings.USEHNT2 = 0;
     world->st.settings.USEFONT = 1;
     world->st.settings.FONTSIZ = 9;
-    TViewDlg plain(world->st, world->device, launcher);
+    TViewDlg plain(world->st, world->transport, launcher);
     QVERIFY(plain.findChild<QPushButton*>("SelBitBtn")->toolTip().isEmpty());
     QCOMPARE(plain.findChild<QListView*>("ViewListBox")->font().family(), QStringLiteral("IPAMincho"));
   }
@@ -98,7 +94,7 @@ class ViewDlgTest : public QObject {
     PlayingSecondOfThree();
     test::SetCurrentRow(List(), 2);
     Click("SelBitBtn");
-    QCOMPARE(world->st.SongIndex, 1);
+    QCOMPARE(world->transport.Run().SongIndex(), 1);
     QCOMPARE(world->device.log, std::vector<std::string>{"Stop"});
 
     // A double click on the current song's row starts it again.
@@ -106,7 +102,7 @@ class ViewDlgTest : public QObject {
     world->device.log.clear();
     test::SetCurrentRow(List(), 1);
     test::DoubleClickRow(List(), 1);
-    QCOMPARE(world->st.SongIndex, 0);
+    QCOMPARE(world->transport.Run().SongIndex(), 0);
     QCOMPARE(world->device.log, std::vector<std::string>{"Stop"});
   }
 
@@ -116,7 +112,7 @@ class ViewDlgTest : public QObject {
     test::MessageBoxAnswerer boxes;
     Click("SelBitBtn");
     QCOMPARE(boxes.texts, QStringList{QString::fromStdString(NotOpenError().what())});
-    QCOMPARE(world->st.SongIndex, -1);   // kept; the next Play starts from 0 again
+    QCOMPARE(world->transport.Run().SongIndex(), -1);   // kept; the next Play starts from 0 again
     // The handler itself throws; only its connection shows the box.
     QVERIFY_THROWS_EXCEPTION(DeviceError, dlg->SelBitBtnClick());
   }
@@ -127,7 +123,7 @@ class ViewDlgTest : public QObject {
     world->st.ViewShown = true;
     Click("QuikBitBtn");
     QVERIFY(world->device.log.empty());
-    QCOMPARE(world->st.SongIndex, 1);
+    QCOMPARE(world->transport.Run().SongIndex(), 1);
     QVERIFY(!dlg->isVisible());
     QVERIFY(!world->st.ViewShown);
   }
@@ -139,7 +135,7 @@ class ViewDlgTest : public QObject {
     test::SetCurrentRow(List(), 0);
     Click("QuikBitBtn");
     QCOMPARE(world->device.log, std::vector<std::string>{"Stop"});
-    QCOMPARE(world->st.SongIndex, -1);
+    QCOMPARE(world->transport.Run().SongIndex(), -1);
     QVERIFY(!dlg->isVisible());
     QVERIFY(!world->st.ViewShown);
   }
@@ -243,7 +239,7 @@ class ViewDlgTest : public QObject {
       world->st.MainListBox.Clear();
       world->st.MainListBox.Add("other\t/x.mid\t+0\t1");
       world->st.MainListBox.Add(c.line);
-      world->st.SongIndex = 1;
+      world->PlayingAt(1);
       dlg->SetDocumentButtons(true, true);
       launcher.started.clear();
       Click(c.button);
@@ -255,7 +251,7 @@ class ViewDlgTest : public QObject {
 
   void documentAfterTheRunEndedDoesNothing() {
     world->st.MainListBox.Add("Song\t/m/a.mid\t+0\t1");
-    world->st.SongIndex = 1;
+    world->PlayingAt(1);
     dlg->SetDocumentButtons(true, true);
     Click("TxtBitBtn");
     QVERIFY(launcher.started.empty());
