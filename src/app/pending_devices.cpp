@@ -1,7 +1,6 @@
 #include "app/pending_devices.h"
 
-#include <QEventLoop>
-#include <QTimer>
+#include <QMetaObject>
 
 #include "platform/fluid_sequencer.h"
 
@@ -20,8 +19,10 @@ class PendingDevices::PendingSequencer final : public SequencerDevice {
 
   void SetFileName(const std::string& cp932Path) override { fileName_ = cp932Path; }
   std::string FileName() const override { return fileName_; }
+  // The transport opens files only once the devices are ready; an Open before that
+  // would wait for the SoundFont's load, without running the event loop.
   void Open() override {
-    devices_.WaitUntilReady();
+    devices_.Make();
     Device().SetFileName(fileName_);
     Device().Open();
   }
@@ -63,8 +64,9 @@ class PendingDevices::PendingVolume final : public VolumeDevice {
   PendingDevices& devices_;
 };
 
-// The sound source is the made synth's: asking what it plays makes the devices and waits
-// for their SoundFont; the made device's outcomes are this one's.
+// The sound source is the made synth's: asking what it plays makes the devices and, while
+// their SoundFont still loads, waits for it without running the event loop; the made
+// device's outcomes are this one's.
 class PendingDevices::PendingSound final : public SoundSource {
  public:
   explicit PendingSound(PendingDevices& devices) : devices_(devices) {}
@@ -74,7 +76,7 @@ class PendingDevices::PendingSound final : public SoundSource {
   }
 
   SoundFontFacts CurrentSoundFont() override {
-    devices_.WaitUntilReady();
+    devices_.Make();
     return devices_.Made()->CurrentSoundFont();
   }
   std::optional<std::string> NextSoundFont() const override {
@@ -113,18 +115,17 @@ void PendingDevices::Make() {
   devices_ = MakeDevices(programDir_);
   sequencer_->Attach(*devices_.sequencer);
   sound_->Attach(*devices_.sequencer);
+  devices_.sequencer->SetLoadEndHandler([this] { BecomeReady(); });
+  // Without FluidSynth nothing loads: the device is as ready as it will be.
+  if (!devices_.sequencer->SynthExists()) {
+    QMetaObject::invokeMethod(&notices_, [this] { BecomeReady(); }, Qt::QueuedConnection);
+  }
 }
 
-void PendingDevices::WaitUntilReady() {
-  Make();
-  if (devices_.sequencer->SoundFontLoaded()) return;
-  QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (devices_.sequencer->SoundFontLoaded()) loop.quit();
-  });
-  poll.start(5);
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
+void PendingDevices::BecomeReady() {
+  if (ready_) return;
+  ready_ = true;
+  if (readyHandler_) readyHandler_();
 }
 
 }  // namespace lyran

@@ -1,10 +1,13 @@
 // The program's devices, made when the program asks (after the bar's first paint) or at
 // their first need before that: the synth, its SoundFont and its audio output cost the
-// start nothing. Until they are made the sequencer is a device with nothing open,
-// and the first Open waits for the devices and their SoundFont with the event loop
-// running (paints, timers and notices go on; the user's input waits). UI thread only.
+// start nothing. Until they are made the sequencer is a device with nothing open. They
+// are ready once their SoundFont's load has ended; the ready notice then comes on the
+// UI thread, and the transport holds its commands until it has come, so that nothing
+// waits for the load. UI thread only.
 #pragma once
 
+#include <QObject>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,16 +33,24 @@ class PendingDevices {
   void Make();
   // The device made, or null before.
   FluidSequencer* Made() const { return devices_.sequencer.get(); }
-  // Makes the devices and waits until their SoundFont has loaded.
-  void WaitUntilReady();
+  // Made, and the SoundFont's load has ended (well or not). It turns true when the ready
+  // notice is handled, on the UI thread, never in between.
+  bool Ready() const { return ready_; }
+  // Runs once, at the ready notice, after the handler that made the devices has returned.
+  void SetReadyHandler(std::function<void()> handler) { readyHandler_ = std::move(handler); }
 
  private:
   class PendingSequencer;
   class PendingVolume;
   class PendingSound;
 
+  void BecomeReady();
+
   std::string programDir_;
   Devices devices_;
+  bool ready_ = false;
+  std::function<void()> readyHandler_;
+  QObject notices_;  // the ready notice of a device without a synth goes with it
   std::unique_ptr<PendingSequencer> sequencer_;
   std::unique_ptr<PendingVolume> volume_;
   std::unique_ptr<PendingSound> sound_;

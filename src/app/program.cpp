@@ -159,6 +159,8 @@ void Program::CreateOtherWindows() {
 
   starter_ = std::make_unique<SongStarter>(*ctx_, *volume_, ShippedFilesDirectory());
   transport_ = std::make_unique<Transport>(*ctx_, *starter_);
+  // A Play (or any other command) before the devices are ready waits for them.
+  if (!devices_->Ready()) transport_->WaitForDevices();
   singlePlay_ = std::make_unique<TransportSinglePlay>(*transport_);
 }
 
@@ -183,6 +185,14 @@ void Program::Wire() {
   TMainForm* main = mainForm_.get();
   devices_->Sequencer().SetNoticeHandler([this, main] {
     Guarded(main, [&] { transport_->MediaPlayer1Notify(); });
+    if (mpris_) mpris_->ScheduleRefresh();
+  });
+  // Each command that waited is a handler of its own: one that fails shows its error
+  // and the next still runs.
+  devices_->SetReadyHandler([this, main] {
+    do {
+      Guarded(main, [&] { transport_->DevicesReady(); });
+    } while (transport_->HasWaitingCommands());
     if (mpris_) mpris_->ScheduleRefresh();
   });
   ConnectGuarded(openTimer_.get(), &QtTimer::expired, main, [this] { transport_->OpenTimerTimer(); });

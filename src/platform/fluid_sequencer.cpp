@@ -90,7 +90,13 @@ FluidSequencer::FluidSequencer(const DeviceConfig& config, Poster post) : post_(
   fluid->fluid_settings_getnum(settings_, "synth.sample-rate", &rate);
   sampleRate_ = int(rate);
   synth_ = fluid->new_fluid_synth(settings_);
-  if (synth_) soundFont_ = std::make_unique<SoundFontLoad>(synth_, ChooseSoundFont(config.soundFont));
+  if (synth_) {
+    soundFont_ = std::make_unique<SoundFontLoad>(synth_, ChooseSoundFont(config.soundFont), [this, alive = alive_] {
+      post_([this, alive] {
+        if (*alive && loadEndHandler_) loadEndHandler_();
+      });
+    });
+  }
   if (synth_) SetEffects(config.effects);
   MakeSink(config);
 }

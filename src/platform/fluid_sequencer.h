@@ -62,6 +62,9 @@ class FluidSequencer final : public SequencerDevice, public SoundSource, private
   bool SynthExists() const { return synth_ != nullptr; }
   // True once the SoundFont's load has ended (well or not): Open then does not wait.
   bool SoundFontLoaded() const;
+  // Runs on the UI thread, through the poster, once the SoundFont's load has ended (well
+  // or not); set it before the posts are run. A device without a synth loads nothing.
+  void SetLoadEndHandler(std::function<void()> handler) { loadEndHandler_ = std::move(handler); }
   // A Play is coming: the SoundFont's default instruments, which a synth that has not
   // played yet still has to load, start loading on a thread of their own.
   void GetReadyToPlay();
@@ -112,6 +115,7 @@ class FluidSequencer final : public SequencerDevice, public SoundSource, private
   void SwitchLoaded(const std::string& path, const std::string& error, const SoundFontFacts& facts);
 
   Poster post_;
+  std::function<void()> loadEndHandler_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // read and cleared on the UI thread
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;

@@ -14,7 +14,8 @@ constexpr int kChannels = 16;
 
 }  // namespace
 
-SoundFontLoad::SoundFontLoad(fluid_synth_t* synth, std::string path) : synth_(synth), path_(std::move(path)) {
+SoundFontLoad::SoundFontLoad(fluid_synth_t* synth, std::string path, std::function<void()> ended)
+    : synth_(synth), path_(std::move(path)), ended_(std::move(ended)) {
   thread_ = std::thread([this, synth] { Load(synth); });
 }
 
@@ -60,6 +61,7 @@ void SoundFontLoad::Load(fluid_synth_t* synth) {
   }
   ReturnFreedMemory();
   done_ = true;
+  if (ended_) ended_();
 }
 
 }  // namespace lyran

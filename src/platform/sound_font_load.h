@@ -9,6 +9,7 @@
 #include <fluidsynth.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -18,8 +19,9 @@ namespace lyran {
 
 class SoundFontLoad {
  public:
-  // `path` is UTF-8; empty when no SoundFont was found.
-  SoundFontLoad(fluid_synth_t* synth, std::string path);
+  // `path` is UTF-8; empty when no SoundFont was found. `ended` runs on the load's
+  // thread once the load has ended, well or not (Done() is true by then).
+  SoundFontLoad(fluid_synth_t* synth, std::string path, std::function<void()> ended = {});
   ~SoundFontLoad();
   SoundFontLoad(const SoundFontLoad&) = delete;
   SoundFontLoad& operator=(const SoundFontLoad&) = delete;
@@ -42,6 +44,7 @@ class SoundFontLoad {
 
   fluid_synth_t* synth_;
   std::string path_;
+  std::function<void()> ended_;
   std::string error_;
   SoundFontFacts facts_;
   bool instrumentsToSelect_ = false;   // written by the thread before done_

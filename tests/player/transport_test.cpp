@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+#include <utility>
+
 #include "core/cp932.h"
 #include "support/fakes.h"
 #include "support/midi_file.h"
@@ -267,20 +270,20 @@ TEST(Transport, AutoStartStartsPlayAndAnEarlierPlayKeepsPlaying) {
   EXPECT_EQ(early.main.caption, "");
 }
 
-// The first Open may wait for the SoundFont with the event loop running: the auto start's
-// timer must not fire into it again.
-TEST(Transport, AnAutoStartWaitingInOpenIsNotStartedAgain) {
+// The auto start's Play may have to wait for the devices: its timer must not fire again
+// meanwhile and put a second Play aside.
+TEST(Transport, AnAutoStartWaitingForTheDevicesIsNotStartedAgain) {
   PlayRun r;
   r.st.settings.ATSTART = 1;
   r.List(0, {"a", "b"});
   ArmAutoStart(r.st.settings, r.openTimer, r.main);
-  int nested = 0;
-  r.device.onOpen = [&] {
-    if (r.openTimer.Armed() && nested++ == 0) r.transport.OpenTimerTimer();
-  };
+  r.transport.WaitForDevices();
   r.transport.OpenTimerTimer();
-  EXPECT_EQ(nested, 0);
+  EXPECT_FALSE(r.openTimer.Armed());
+  EXPECT_TRUE(r.device.log.empty());
+  r.transport.DevicesReady();
   EXPECT_EQ(r.Playing(), "a.mid");
+  EXPECT_EQ(r.device.log, (std::vector<std::string>{"Open " + r.home.file("a.mid"), "Play"}));
 }
 
 TEST(Transport, AFailingAutoStartIsNotRetried) {
@@ -401,6 +404,149 @@ TEST(Transport, StopRestoresTheVolumeOnlyWhilePlaying) {
   EXPECT_EQ(r.volumeCalls, (std::vector<std::string>{"apply +0"}));
   r.transport.StopBitBtnClick();
   EXPECT_EQ(r.volumeCalls.back(), "restore");
+  EXPECT_EQ(r.device.Mode(), DeviceMode::NotOpen);
+}
+
+// The run's state: each sequence of operations ends in the phase, kind and position
+// that the notices then go by.
+TEST(RunState, FollowsTheTransportsOperations) {
+  enum class Step { Play, Pause, Stop, Back, Next, Finish, Deliver, ChooseThird, Alone };
+  using enum Step;
+  struct Case {
+    const char* name;
+    bool resetSignal;
+    std::vector<Step> steps;
+    RunPhase phase, playing;
+    bool single;
+    int index;
+    std::string file;   // open on the device
+  } cases[] = {
+      {"before the first Play", false, {}, RunPhase::Idle, RunPhase::Idle, false, 0, ""},
+      {"Play: the first song", false, {Play}, RunPhase::Song, RunPhase::Song, false, 0, "a.mid"},
+      {"Play: the reset signal first", true, {Play}, RunPhase::ResetSignal, RunPhase::ResetSignal, false, 0,
+       "LYRAN_GM.MID"},
+      {"after the signal the song at the same position", true, {Play, Finish}, RunPhase::Song, RunPhase::Song, false,
+       0, "a.mid"},
+      {"after the song the next position's signal", true, {Play, Finish, Finish}, RunPhase::ResetSignal,
+       RunPhase::ResetSignal, false, 1, "LYRAN_GM.MID"},
+      {"Pause holds the signal", true, {Play, Pause}, RunPhase::Paused, RunPhase::ResetSignal, false, 0,
+       "LYRAN_GM.MID"},
+      {"Pause's notice is ignored", false, {Play, Pause, Deliver}, RunPhase::Paused, RunPhase::Song, false, 0,
+       "a.mid"},
+      {"Play resumes", false, {Play, Pause, Deliver, Play}, RunPhase::Song, RunPhase::Song, false, 0, "a.mid"},
+      {"Next", false, {Play, Next, Deliver}, RunPhase::Song, RunPhase::Song, false, 1, "b.mid"},
+      {"Back from the second song", false, {Play, Next, Deliver, Back, Deliver}, RunPhase::Song, RunPhase::Song,
+       false, 0, "a.mid"},
+      {"a choice plays its row", false, {Play, ChooseThird, Deliver}, RunPhase::Song, RunPhase::Song, false, 2,
+       "c.mid"},
+      {"a choice while paused halts", false, {Play, Pause, Deliver, ChooseThird, Deliver}, RunPhase::Paused,
+       RunPhase::Song, false, 1, "a.mid"},
+      {"Stop keeps the position", false, {Play, Next, Deliver, Stop}, RunPhase::Idle, RunPhase::Idle, false, 1, ""},
+      {"the end of a one-way run", false, {Play, Finish, Finish, Finish}, RunPhase::Idle, RunPhase::Idle, false, 3,
+       ""},
+      {"single play: its reset signal", true, {Play, Alone}, RunPhase::ResetSignal, RunPhase::ResetSignal, true, 0,
+       "LYRAN_GM.MID"},
+      {"single play: the file after its signal", true, {Alone, Finish}, RunPhase::Song, RunPhase::Song, true, 0,
+       "one.mid"},
+      {"single play paused", false, {Alone, Pause}, RunPhase::Paused, RunPhase::Song, true, 0, "one.mid"},
+      {"the end of single play ends the run", false, {Alone, Finish}, RunPhase::Idle, RunPhase::Idle, false, 0, ""},
+      {"Play after single play: a run of the list", false, {Alone, Stop, Play}, RunPhase::Song, RunPhase::Song, false,
+       0, "a.mid"},
+  };
+  for (const Case& c : cases) {
+    PlayRun r;
+    if (c.resetSignal) {
+      r.st.settings.SENDRST = 1;
+      r.home.write("LYRAN_GM.MID", "MThd reset");
+    }
+    r.List(0, {"a", "b", "c"});
+    r.home.write("one.mid", test::Header(0, 1, 96));
+    for (Step step : c.steps) {
+      switch (step) {
+        case Play: r.transport.PlayBitBtnClick(); break;
+        case Pause: r.transport.PauseBitBtnClick(); break;
+        case Stop: r.transport.StopBitBtnClick(); break;
+        case Back: r.transport.BackBitBtnClick(); break;
+        case Next: r.transport.NextBitBtnClick(); break;
+        case Finish: r.device.FinishAndDeliver(); break;
+        case Deliver: r.device.DeliverNotices(); break;
+        case ChooseThird: r.transport.ChooseQueueRow(2); break;
+        case Alone: r.transport.PlayAlone(r.home.file("one.mid")); break;
+      }
+    }
+    const RunState& run = r.transport.Run();
+    EXPECT_EQ(run.Phase(), c.phase) << c.name;
+    EXPECT_EQ(run.Playing(), c.playing) << c.name;
+    EXPECT_EQ(run.Paused(), c.phase == RunPhase::Paused) << c.name;
+    EXPECT_EQ(run.ResetSignalPlaying(), c.playing == RunPhase::ResetSignal) << c.name;
+    EXPECT_EQ(run.SinglePlay(), c.single) << c.name;
+    EXPECT_EQ(run.SongIndex(), c.index) << c.name;
+    EXPECT_EQ(r.Playing(), c.file) << c.name;
+  }
+}
+
+// Everyone but the transport gets the run as a const view, which nothing can write.
+static_assert(std::is_same_v<decltype(std::declval<const Transport&>().Run()), const RunState&>);
+static_assert(!std::is_assignable_v<RunState&, const RunState&>);
+
+// Commands that come before the devices are ready wait, and run in their order once the
+// devices are: what the user asked for last is what holds.
+TEST(Transport, CommandsBeforeTheDevicesAreReadyRunInTheirOrderOnceTheyAre) {
+  enum class Step { Play, Pause, Stop, Next, Alone };
+  using enum Step;
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    DeviceMode mode;
+    std::string file;
+  } cases[] = {
+      {"Play", {Play}, DeviceMode::Playing, "a.mid"},
+      {"Play, then Stop", {Play, Stop}, DeviceMode::NotOpen, ""},
+      {"Stop, then Play", {Stop, Play}, DeviceMode::Playing, "a.mid"},
+      {"Play, then Pause", {Play, Pause}, DeviceMode::Paused, "a.mid"},
+      {"Play, then Next", {Play, Next}, DeviceMode::Playing, "b.mid"},
+      {"single play, then Play", {Alone, Play}, DeviceMode::Playing, "one.mid"},
+      {"Play, then single play", {Play, Alone}, DeviceMode::Playing, "one.mid"},
+  };
+  for (const Case& c : cases) {
+    PlayRun r;
+    r.List(0, {"a", "b"});
+    r.home.write("one.mid", test::Header(0, 1, 96));
+    r.transport.WaitForDevices();
+    for (Step step : c.steps) {
+      switch (step) {
+        case Play: r.transport.PlayBitBtnClick(); break;
+        case Pause: r.transport.PauseBitBtnClick(); break;
+        case Stop: r.transport.StopBitBtnClick(); break;
+        case Next: r.transport.NextBitBtnClick(); break;
+        case Alone: r.transport.PlayAlone(r.home.file("one.mid")); break;
+      }
+    }
+    EXPECT_TRUE(r.device.log.empty()) << c.name;
+    EXPECT_TRUE(r.messages.shown.empty()) << c.name;
+    EXPECT_TRUE(r.transport.HasWaitingCommands()) << c.name;
+    r.transport.DevicesReady();
+    r.device.DeliverNotices();
+    EXPECT_FALSE(r.transport.HasWaitingCommands()) << c.name;
+    EXPECT_EQ(r.device.Mode(), c.mode) << c.name;
+    EXPECT_EQ(r.Playing(), c.file) << c.name;
+  }
+}
+
+// Each waiting command is a handler of its own: one that fails leaves the ones behind
+// it waiting for the next call, and commands after the devices are ready run at once.
+TEST(Transport, AWaitingCommandThatFailsLeavesTheOthersWaiting) {
+  PlayRun r;
+  r.home.write("one.mid", test::Header(0, 1, 96));
+  r.transport.WaitForDevices();
+  r.transport.PlayBitBtnClick();   // no list file: the build throws
+  r.transport.PlayAlone(r.home.file("one.mid"));
+  EXPECT_THROW(r.transport.DevicesReady(), std::runtime_error);
+  EXPECT_TRUE(r.device.log.empty());
+  ASSERT_TRUE(r.transport.HasWaitingCommands());
+  r.transport.DevicesReady();
+  EXPECT_EQ(r.Playing(), "one.mid");
+  r.transport.StopBitBtnClick();
   EXPECT_EQ(r.device.Mode(), DeviceMode::NotOpen);
 }
 
