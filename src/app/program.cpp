@@ -308,7 +308,7 @@ void Program::WireListTools() {
   ConnectGuarded(setup, &TSetUpDlg::introPlayRequested, setup, [this, main] {
     main->StopBitBtn->click();
     main->PlayBitBtn->click();
-    introTimer_->SetEnabled(true);
+    transport_->EnableIntroTimer();
   });
 }
 

@@ -170,6 +170,12 @@ void Transport::PlayAlone(const std::string& path) {
   if (Began(starter_.StartSinglePlay(run_))) run_.single_ = true;
 }
 
+// After the Play that it follows, also when that Play waits for the devices.
+void Transport::EnableIntroTimer() {
+  if (PutAside([this] { EnableIntroTimer(); })) return;
+  ctx_.introTimer.SetEnabled(true);
+}
+
 void Transport::MediaPlayer1Notify() {
   DeviceMode mode = ctx_.device.Mode();
   // Notices that arrive after Stop closed the file or after the next song started.

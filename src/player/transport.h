@@ -39,10 +39,13 @@ class Transport {
   void ChooseQueueRow(int row);
   // Single play: the run stops, and the file, as the queue's only line, plays alone.
   void PlayAlone(const std::string& path);
+  // The intro play's timer, which the intro monitor enables after its Stop and Play.
+  void EnableIntroTimer();
 
   // The devices are still being made: from now until DevicesReady() the commands above
-  // that drive the device (Play, Pause, Stop, Back, Next, the choice and single play)
-  // wait in their order instead of running.
+  // that drive the device or follow one (Play, Pause, Stop, Back, Next, the choice,
+  // single play and the intro timer after its Play) wait in their order instead of
+  // running.
   void WaitForDevices();
   // The devices are ready: the commands that waited are carried out now, in their order,
   // and later ones at once. A command that throws ends this call; the ones behind it

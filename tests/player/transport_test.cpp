@@ -533,6 +533,23 @@ TEST(Transport, CommandsBeforeTheDevicesAreReadyRunInTheirOrderOnceTheyAre) {
   }
 }
 
+// The intro monitor's Stop, Play and timer, while the devices are made: the timer is
+// enabled after the Stop that would disable it.
+TEST(Transport, AnIntroPlayBeforeTheDevicesAreReadyStepsOnOnceTheyAre) {
+  PlayRun r;
+  r.st.IntroSeconds = 10;
+  r.List(0, {"a", "b"});
+  r.transport.WaitForDevices();
+  r.transport.StopBitBtnClick();
+  r.transport.PlayBitBtnClick();
+  r.transport.EnableIntroTimer();
+  EXPECT_FALSE(r.introTimer.Enabled());
+  r.transport.DevicesReady();
+  EXPECT_EQ(r.Playing(), "a.mid");
+  EXPECT_TRUE(r.introTimer.Armed());
+  EXPECT_EQ(r.introTimer.interval, 10000);
+}
+
 // Each waiting command is a handler of its own: one that fails leaves the ones behind
 // it waiting for the next call, and commands after the devices are ready run at once.
 TEST(Transport, AWaitingCommandThatFailsLeavesTheOthersWaiting) {
