@@ -90,6 +90,7 @@ class DesktopTest : public QObject {
   void cleanupTestCase();
   void playerctlDrivesTheBar();
   void songsFromOutsidePlayInSinglePlay();
+  void commandsWaitForTheFolderChooser();
   void withoutASessionBusTheBarPlaysAsBefore();
   void installedItKeepsTheUsersFilesInTheConfigDirectory();
 
@@ -101,6 +102,7 @@ class DesktopTest : public QObject {
   QString Ctl(const QStringList& args) { return Run(QStringLiteral("playerctl"), QStringList{"-p", "lyran95"} + args); }
   bool WaitForPlayer();
   int VisibleWindowsOf(const QProcess& p);
+  QStringList VisibleWindowsOf(const QProcess& p, const QString& title);
   static void Quit();
   static void EndWith(QProcess& p, int signal);
 
@@ -169,6 +171,18 @@ int DesktopTest::VisibleWindowsOf(const QProcess& p) {
   const QString found = Run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid",
                                                         QString::number(p.processId()), "--name", "^LYRAN95$"});
   return found.isEmpty() ? 0 : int(found.split('\n').size());
+}
+
+// The mapped windows titled title exactly (xdotool's own pattern does not take every
+// Japanese title).
+QStringList DesktopTest::VisibleWindowsOf(const QProcess& p, const QString& title) {
+  const QString found =
+      Run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid", QString::number(p.processId()), "--name", "."});
+  QStringList titled;
+  for (const QString& window : found.split('\n', Qt::SkipEmptyParts)) {
+    if (Run(QStringLiteral("xdotool"), {"getwindowname", window}) == title) titled << window;
+  }
+  return titled;
 }
 
 void DesktopTest::Quit() {
@@ -290,6 +304,45 @@ void DesktopTest::songsFromOutsidePlayInSinglePlay() {
   QCOMPARE(Ctl({"metadata", "title"}), QStringLiteral("最初の歌.mid"));
   QCOMPARE(Ctl({"status"}), QStringLiteral("Playing"));
   EndWith(*bar, SIGTERM);
+}
+
+// A directory run without a folder asks for one at Play. While the chooser waits, the
+// player controls' Play, Next and Stop and a second start's song open no second chooser
+// and end nothing; once it is closed, the song handed over last plays.
+void DesktopTest::commandsWaitForTheFolderChooser() {
+  QTemporaryDir home;
+  WriteFile(home.filePath("two.mid"), EightSecondSong(69));
+  WriteFile(home.filePath("LYRAN95.INI"), "PLAYMOD=5\r\nSENDRST=0\r\nINTLOCK=0\r\n");
+  const QProcessEnvironment env = Environment(home.path(), home.filePath("out.wav"));
+  QProcess bar;
+  bar.setProcessEnvironment(env);
+  bar.start(Executable(), {});
+  QVERIFY(bar.waitForStarted());
+  QVERIFY(WaitForPlayer());
+  const QString chooser = QStringLiteral("ディレクトリの選択");
+  Ctl({"play"});
+  QTRY_COMPARE_WITH_TIMEOUT(VisibleWindowsOf(bar, chooser).size(), 1, 10000);
+  const QString window = VisibleWindowsOf(bar, chooser).front();
+
+  Ctl({"play"});
+  Ctl({"next"});
+  Ctl({"stop"});
+  auto second = Start(env, {"two.mid"}, Executable(), home.path());
+  QVERIFY(second->waitForFinished(3000));
+  QCOMPARE(second->exitCode(), 0);
+  Ctl({"play"});
+  QTest::qWait(1000);
+  QCOMPARE(VisibleWindowsOf(bar, chooser), QStringList{window});
+  QCOMPARE(Ctl({"status"}), QStringLiteral("Stopped"));
+
+  Run(QStringLiteral("xdotool"), {"windowfocus", window, "key", "Escape"});
+  QTRY_VERIFY(VisibleWindowsOf(bar, chooser).isEmpty());
+  QTRY_COMPARE_WITH_TIMEOUT(Ctl({"metadata", "title"}), QStringLiteral("two.mid"), kFirstSongMs);
+  QCOMPARE(Ctl({"status"}), QStringLiteral("Playing"));
+  ::kill(static_cast<pid_t>(bar.processId()), SIGTERM);
+  QVERIFY(bar.waitForFinished(5000));
+  const QString said = QString::fromUtf8(bar.readAllStandardError());
+  QVERIFY2(!said.contains(QStringLiteral("Recursive")), qPrintable(said));
 }
 
 void DesktopTest::withoutASessionBusTheBarPlaysAsBefore() {
