@@ -91,6 +91,7 @@ class DesktopTest : public QObject {
   void playerctlDrivesTheBar();
   void songsFromOutsidePlayInSinglePlay();
   void commandsWaitForTheFolderChooser();
+  void aTakenSocketPlaceStillHoldsOneCopy();
   void withoutASessionBusTheBarPlaysAsBefore();
   void installedItKeepsTheUsersFilesInTheConfigDirectory();
 
@@ -343,6 +344,40 @@ void DesktopTest::commandsWaitForTheFolderChooser() {
   QVERIFY(bar.waitForFinished(5000));
   const QString said = QString::fromUtf8(bar.readAllStandardError());
   QVERIFY2(!said.contains(QStringLiteral("Recursive")), qPrintable(said));
+}
+
+// A file or a directory at the socket's name in the runtime directory: the first copy
+// says once where it listens instead, and a second start still hands it its song.
+void DesktopTest::aTakenSocketPlaceStillHoldsOneCopy() {
+  for (const bool directory : {false, true}) {
+    QTemporaryDir home;
+    PrivateDir runtime;
+    const QString place = runtime.filePath(QStringLiteral("lyran95-%1.socket").arg(::getuid()));
+    if (directory) QVERIFY(QDir().mkdir(place));
+    else WriteFile(place, "notes");
+    const QString first = home.filePath("one.mid");
+    WriteFile(first, EightSecondSong(64));
+    WriteFile(home.filePath("two.mid"), EightSecondSong(69));
+    QProcessEnvironment env = Environment(home.path(), home.filePath("out.wav"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    QProcess bar;
+    bar.setProcessEnvironment(env);
+    bar.start(Executable(), {first});
+    QVERIFY(bar.waitForStarted());
+    QVERIFY(WaitForPlayer());
+    QTRY_COMPARE_WITH_TIMEOUT(Ctl({"metadata", "title"}), QStringLiteral("one.mid"), kFirstSongMs);
+
+    auto second = Start(env, {home.filePath("two.mid")});
+    QVERIFY(second->waitForFinished(3000));
+    QCOMPARE(second->exitCode(), 0);
+    QTRY_COMPARE(Ctl({"metadata", "title"}), QStringLiteral("two.mid"));
+    QCOMPARE(QFileInfo(place).isDir(), directory);
+    QCOMPARE(QFileInfo(place).isFile(), !directory);
+    ::kill(static_cast<pid_t>(bar.processId()), SIGTERM);
+    QVERIFY(bar.waitForFinished(5000));
+    const QStringList said = QString::fromUtf8(bar.readAllStandardError()).split('\n').filter(place);
+    QVERIFY2(said.size() == 1 && said[0].contains(QStringLiteral("抽象ソケット")), qPrintable(said.join('\n')));
+  }
 }
 
 void DesktopTest::withoutASessionBusTheBarPlaysAsBefore() {
