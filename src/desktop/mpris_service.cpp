@@ -118,7 +118,9 @@ double MprisService::CurrentVolume() const {
 }
 
 // The run's state, read here alone.
-MprisService::Run MprisService::CurrentRun() const { return {st_.SongIndex, st_.MainListBox.Count(), st_.ResetPlaying}; }
+MprisService::Run MprisService::CurrentRun() const {
+  return {st_.SongIndex, st_.MainListBox.Count(), st_.ResetPlaying};
+}
 
 void MprisService::Later(WhileBusy whileBusy, std::function<void()> action) {
   QTimer::singleShot(0, this, [this, whileBusy, action = std::move(action)] {

@@ -177,8 +177,8 @@ int DesktopTest::VisibleWindowsOf(const QProcess& p) {
 // The mapped windows titled title exactly (xdotool's own pattern does not take every
 // Japanese title).
 QStringList DesktopTest::VisibleWindowsOf(const QProcess& p, const QString& title) {
-  const QString found =
-      Run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid", QString::number(p.processId()), "--name", "."});
+  const QString found = Run(QStringLiteral("xdotool"),
+                            {"search", "--onlyvisible", "--pid", QString::number(p.processId()), "--name", "."});
   QStringList titled;
   for (const QString& window : found.split('\n', Qt::SkipEmptyParts)) {
     if (Run(QStringLiteral("xdotool"), {"getwindowname", window}) == title) titled << window;

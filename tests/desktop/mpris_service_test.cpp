@@ -349,7 +349,9 @@ void MprisServiceTest::commandsWhileTheFolderChooserWaits() {
   QVERIFY(checkedWhileOpen);
   QCOMPARE(bar->directories.calls, 1);
   QVERIFY2(QtWarnings().isEmpty(), qPrintable(QtWarnings().join('\n')));
-  for (const auto& [text, kind] : bar->main.displays) QVERIFY2(text != Sjis(".. 再生を中止した"), qPrintable(FromSjis(text)));
+  for (const auto& [text, kind] : bar->main.displays) {
+    QVERIFY2(text != Sjis(".. 再生を中止した"), qPrintable(FromSjis(text)));
+  }
   QCOMPARE(Count(bar->device.log, "Open "), 1);
   QCOMPARE(bar->device.log.front(), "Open " + bar->directories.answer + "a.mid");
   QCOMPARE(bar->stopClicks, stoppedAfter ? 1 : 0);
