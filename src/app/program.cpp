@@ -171,10 +171,15 @@ void Program::WireEnds() {
   QObject::connect(signals_.get(), &TerminationSignals::terminationRequested, &app_, &QCoreApplication::quit);
   QObject::connect(instance_.get(), &SingleInstance::activationRequested, mainForm_.get(),
                    [this] { RaiseMainWindow(); });
-  // A song handed over by a second start before the player is wired waits for it.
-  ConnectGuarded(instance_.get(), &SingleInstance::playRequested, mainForm_.get(), [this](const QString& path) {
-    if (singlePlay_) PlaySong(path);
-    else handedSongs_.append(path);
+  // A song handed over by a second start before the player is wired waits for it, and
+  // one handed over while a dialog waits plays once it is closed.
+  QObject::connect(instance_.get(), &SingleInstance::playRequested, mainForm_.get(), [this](const QString& path) {
+    outsideCommands_.RunOrKeep([this, path] {
+      Guarded(mainForm_.get(), [&] {
+        if (singlePlay_) PlaySong(path);
+        else handedSongs_.append(path);
+      });
+    });
   });
 }
 
@@ -426,7 +431,8 @@ void Program::WireDesktop(const QString& commandLineSong) {
     if (!sequencer || sequencer->Mode() == DeviceMode::NotOpen) return std::nullopt;
     return sequencer->OpenFile().lastEventSeconds;
   };
-  mpris_ = std::make_unique<MprisService>(st_, transport_->Run(), devices_->Sequencer(), *main, controls, songSeconds);
+  mpris_ = std::make_unique<MprisService>(st_, transport_->Run(), devices_->Sequencer(), *main, controls, songSeconds,
+                                          outsideCommands_);
   ConnectGuarded(mpris_.get(), &MprisService::raiseRequested, main, [this] { RaiseMainWindow(); });
   auto playSong = [this](const QString& path) { PlaySong(path); };
   ConnectGuarded(mpris_.get(), &MprisService::playRequested, main, playSong);

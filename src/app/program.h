@@ -11,6 +11,7 @@
 #include "app/pending_devices.h"
 #include "convert/convert_ports.h"
 #include "core/app_state.h"
+#include "desktop/outside_commands.h"
 #include "platform/process_launcher.h"
 #include "platform/system_file_probe.h"
 #include "player/artist_lists.h"
@@ -107,6 +108,8 @@ class Program {
   // Set once the main window has closed: the program is ending.
   bool mainClosed_ = false;
   QStringList handedSongs_;
+  // Holds back the desktop's commands and handed songs while a handler waits.
+  OutsideCommands outsideCommands_;
   std::unique_ptr<TransportSinglePlay> singlePlay_;
   SystemFileProbe files_;
   // Ends the converters still running when the program ends; after the windows, so that

@@ -9,6 +9,8 @@ MprisPlayer::MprisPlayer(MprisService* service) : QDBusAbstractAdaptor(service),
 QString MprisPlayer::PlaybackStatus() const { return service_->PlaybackStatus(); }
 QVariantMap MprisPlayer::Metadata() const { return service_->Metadata(); }
 double MprisPlayer::Volume() const { return service_->Volume(); }
+bool MprisPlayer::CanGoNext() const { return service_->CanGoNext(); }
+bool MprisPlayer::CanGoPrevious() const { return service_->CanGoPrevious(); }
 void MprisPlayer::SetVolume(double volume) { service_->SetVolume(volume); }
 
 void MprisPlayer::Play() { service_->Play(); }

@@ -21,8 +21,8 @@ class MprisPlayer : public QDBusAbstractAdaptor {
   Q_PROPERTY(qlonglong Position READ Position)
   Q_PROPERTY(double MinimumRate READ Rate)
   Q_PROPERTY(double MaximumRate READ Rate)
-  Q_PROPERTY(bool CanGoNext READ CanControl)
-  Q_PROPERTY(bool CanGoPrevious READ CanControl)
+  Q_PROPERTY(bool CanGoNext READ CanGoNext)
+  Q_PROPERTY(bool CanGoPrevious READ CanGoPrevious)
   Q_PROPERTY(bool CanPlay READ CanControl)
   Q_PROPERTY(bool CanPause READ CanControl)
   Q_PROPERTY(bool CanSeek READ CanSeek)
@@ -40,6 +40,8 @@ class MprisPlayer : public QDBusAbstractAdaptor {
   // The device does not tell where in a song it is.
   qlonglong Position() const { return 0; }
   bool CanSeek() const { return false; }
+  bool CanGoNext() const;
+  bool CanGoPrevious() const;
   bool CanControl() const { return true; }
 
  public slots:

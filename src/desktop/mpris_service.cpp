@@ -16,6 +16,7 @@
 #include "core/cp932.h"
 #include "desktop/mpris_player.h"
 #include "desktop/mpris_root.h"
+#include "desktop/outside_commands.h"
 #include "player/now_playing.h"
 #include "player/volume_control.h"
 
@@ -27,20 +28,24 @@ const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 const QString kNoTrack = QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
 
-QString Utf8(const std::string& cp932) { return QString::fromStdString(Cp932ToUtf8(cp932)); }
+// List titles are often padded with blanks to line up in the file; the desktop shows
+// the words alone.
+QString Words(const std::string& cp932) { return QString::fromStdString(Cp932ToUtf8(cp932)).trimmed(); }
 
 }  // namespace
 
 MprisService::MprisService(const AppState& st, const RunState& run, const SequencerDevice& device,
                            const MainView& main, MprisControls controls,
-                           std::function<std::optional<double>()> songSeconds, QObject* parent)
+                           std::function<std::optional<double>()> songSeconds, OutsideCommands& commands,
+                           QObject* parent)
     : QObject(parent),
       st_(st),
       run_(run),
       device_(device),
       main_(main),
       controls_(controls),
-      songSeconds_(std::move(songSeconds)) {
+      songSeconds_(std::move(songSeconds)),
+      commands_(commands) {
   new MprisRoot(this);
   new MprisPlayer(this);
 }
@@ -98,10 +103,10 @@ QVariantMap MprisService::CurrentMetadata() const {
   }
   metadata.insert(QStringLiteral("mpris:trackid"),
                   QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/lyran95/track/%1").arg(song->index + 1))));
-  metadata.insert(QStringLiteral("xesam:title"), Utf8(song->title));
-  if (song->artist) metadata.insert(QStringLiteral("xesam:artist"), QStringList{Utf8(*song->artist)});
+  metadata.insert(QStringLiteral("xesam:title"), Words(song->title));
+  if (song->artist) metadata.insert(QStringLiteral("xesam:artist"), QStringList{Words(*song->artist)});
   // While the reset signal plays, the device knows the signal's length, not the song's.
-  if (!run_.ResetSignalPlaying() && songSeconds_) {
+  if (!CurrentRun().resetPlaying && songSeconds_) {
     if (std::optional<double> seconds = songSeconds_(); seconds && *seconds > 0) {
       metadata.insert(QStringLiteral("mpris:length"), static_cast<qlonglong>(std::llround(*seconds * 1e6)));
     }
@@ -114,10 +119,19 @@ double MprisService::CurrentVolume() const {
   return std::clamp<int>(st_.ActualVolume, 0, kMaxVolumeLevel) / double(kMaxVolumeLevel);
 }
 
-void MprisService::Later(std::function<void()> action) {
-  QTimer::singleShot(0, this, [this, action = std::move(action)] {
-    action();
-    ScheduleRefresh();
+// The run's state, read here alone.
+MprisService::Run MprisService::CurrentRun() const {
+  return {run_.SongIndex(), st_.MainListBox.Count(), run_.ResetSignalPlaying()};
+}
+
+void MprisService::Later(WhileBusy whileBusy, std::function<void()> action) {
+  QTimer::singleShot(0, this, [this, whileBusy, action = std::move(action)] {
+    auto acted = [this, action] {
+      action();
+      ScheduleRefresh();
+    };
+    if (whileBusy == WhileBusy::Drop) commands_.RunOrDrop(acted);
+    else commands_.RunOrKeep(acted);
   });
 }
 
@@ -125,28 +139,39 @@ void MprisService::Click(QAbstractButton* button) {
   if (button) button->click();
 }
 
-void MprisService::Play() { Later([this] { Click(controls_.play); }); }
+void MprisService::Play() { Later(WhileBusy::Drop, [this] { Click(controls_.play); }); }
 
 void MprisService::Pause() {
-  Later([this] {
+  Later(WhileBusy::Drop, [this] {
     if (device_.Mode() == DeviceMode::Playing) Click(controls_.pause);
   });
 }
 
 void MprisService::PlayPause() {
-  Later([this] { Click(device_.Mode() == DeviceMode::Playing ? controls_.pause : controls_.play); });
+  Later(WhileBusy::Drop,
+        [this] { Click(device_.Mode() == DeviceMode::Playing ? controls_.pause : controls_.play); });
 }
 
-void MprisService::Stop() { Later([this] { Click(controls_.stop); }); }
-void MprisService::Next() { Later([this] { Click(controls_.next); }); }
-void MprisService::Previous() { Later([this] { Click(controls_.back); }); }
-void MprisService::Quit() { Later([this] { Click(controls_.power); }); }
-void MprisService::Raise() { Later([this] { emit raiseRequested(); }); }
+void MprisService::Stop() { Later(WhileBusy::Keep, [this] { Click(controls_.stop); }); }
+void MprisService::Next() { Later(WhileBusy::Drop, [this] { Click(controls_.next); }); }
+void MprisService::Previous() { Later(WhileBusy::Drop, [this] { Click(controls_.back); }); }
+
+// Quitting, raising and the volume open no dialog and start nothing: they act at once.
+void MprisService::Quit() {
+  QTimer::singleShot(0, this, [this] { Click(controls_.power); });
+}
+
+void MprisService::Raise() {
+  QTimer::singleShot(0, this, [this] { emit raiseRequested(); });
+}
 
 void MprisService::SetVolume(double volume) {
   if (!std::isfinite(volume)) return;
   const int level = static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * kMaxVolumeLevel));
-  Later([this, level] { StepVolumeTo(level); });
+  QTimer::singleShot(0, this, [this, level] {
+    StepVolumeTo(level);
+    ScheduleRefresh();
+  });
 }
 
 // One temporary step at a time, as the volume window's buttons step; a step the device
@@ -164,10 +189,17 @@ void MprisService::StepVolumeTo(int level) {
 void MprisService::OpenUri(const QString& uri) {
   const QUrl url(uri);
   if (!url.isLocalFile()) return;
-  Later([this, path = url.toLocalFile()] { emit playRequested(path); });
+  Later(WhileBusy::Keep, [this, path = url.toLocalFile()] { emit playRequested(path); });
 }
 
-MprisService::Shown MprisService::Current() const { return {CurrentStatus(), CurrentMetadata(), CurrentVolume()}; }
+// The bar's Next and Back act only while a song plays, and only where the queue has a
+// song after or before it.
+MprisService::Shown MprisService::Current() const {
+  const Run run = CurrentRun();
+  const bool playing = device_.Mode() == DeviceMode::Playing;
+  return {CurrentStatus(), CurrentMetadata(), CurrentVolume(), playing && run.songIndex < run.queueLength - 1,
+          playing && run.songIndex > 0};
+}
 
 void MprisService::ScheduleRefresh() {
   if (!registered_ || refreshPending_) return;
@@ -184,6 +216,8 @@ void MprisService::Refresh() {
   if (now.status != shown_.status) changed.insert(QStringLiteral("PlaybackStatus"), now.status);
   if (now.metadata != shown_.metadata) changed.insert(QStringLiteral("Metadata"), now.metadata);
   if (now.volume != shown_.volume) changed.insert(QStringLiteral("Volume"), now.volume);
+  if (now.canGoNext != shown_.canGoNext) changed.insert(QStringLiteral("CanGoNext"), now.canGoNext);
+  if (now.canGoPrevious != shown_.canGoPrevious) changed.insert(QStringLiteral("CanGoPrevious"), now.canGoPrevious);
   shown_ = now;
   if (changed.isEmpty()) return;
   QDBusMessage signal =

@@ -20,13 +20,17 @@ class QAbstractButton;
 
 namespace lyran {
 
+class OutsideCommands;
+
 class MprisService : public QObject {
   Q_OBJECT
  public:
   // run: the transport's run, read only. songSeconds: the length of the file the device
-  // has open, when it knows it.
+  // has open, when it knows it. commands: what holds back commands while a handler of the
+  // program waits.
   MprisService(const AppState& st, const RunState& run, const SequencerDevice& device, const MainView& main,
                MprisControls controls, std::function<std::optional<double>()> songSeconds,
+               OutsideCommands& commands,
                QObject* parent = nullptr);
   ~MprisService() override;
 
@@ -41,9 +45,14 @@ class MprisService : public QObject {
   QString PlaybackStatus() const { return shown_.status; }
   QVariantMap Metadata() const { return shown_.metadata; }
   double Volume() const { return shown_.volume; }
+  // Whether the bar's Next and Back would act now.
+  bool CanGoNext() const { return shown_.canGoNext; }
+  bool CanGoPrevious() const { return shown_.canGoPrevious; }
 
   // Commands; each acts once the bus call has returned (a modal dialog or message box
-  // that a handler shows must not hold the caller).
+  // that a handler shows must not hold the caller). While a handler of the program
+  // waits in a dialog, Play, Pause, Next and Back are dropped, as pressed at a moment
+  // when they mean nothing; Stop and a song to open are done once it is over.
   void Play();
   void Pause();
   void PlayPause();
@@ -70,14 +79,24 @@ class MprisService : public QObject {
     QString status;
     QVariantMap metadata;
     double volume = 0.0;
+    bool canGoNext = false;
+    bool canGoPrevious = false;
   };
+  // What the service reads of the run.
+  struct Run {
+    int songIndex = 0;
+    int queueLength = 0;
+    bool resetPlaying = false;
+  };
+  Run CurrentRun() const;
   Shown Current() const;
   QString CurrentStatus() const;
   QVariantMap CurrentMetadata() const;
   // The actual level / 9; 1.0 while the program does not control the volume.
   double CurrentVolume() const;
   void Refresh();
-  void Later(std::function<void()> action);
+  enum class WhileBusy { Drop, Keep };
+  void Later(WhileBusy whileBusy, std::function<void()> action);
   static void Click(QAbstractButton* button);
   void StepVolumeTo(int level);
 
@@ -87,6 +106,7 @@ class MprisService : public QObject {
   const MainView& main_;
   MprisControls controls_;
   std::function<std::optional<double>()> songSeconds_;
+  OutsideCommands& commands_;
   QString serviceName_;
   bool registered_ = false;
   bool refreshPending_ = false;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
@@ -19,6 +20,14 @@
 #include <unistd.h>
 
 namespace lyran {
+
+// Where a copy listens: a socket file, or a name in the abstract namespace (no file).
+struct SocketPlace {
+  sockaddr_un address{};
+  socklen_t size = 0;
+  const sockaddr* raw() const { return reinterpret_cast<const sockaddr*>(&address); }
+};
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -50,16 +59,36 @@ void Close(int fd) {
   if (fd >= 0) ::close(fd);
 }
 
-// The address of a socket at path; none when the path does not fit.
-std::optional<sockaddr_un> Address(const QByteArray& path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.isEmpty() || static_cast<size_t>(path.size()) >= sizeof(address.sun_path)) return std::nullopt;
-  std::memcpy(address.sun_path, path.constData(), path.size());
-  return address;
+// The socket file at path; none when the path does not fit.
+std::optional<SocketPlace> FilePlace(const QByteArray& path) {
+  SocketPlace place;
+  place.address.sun_family = AF_UNIX;
+  if (path.isEmpty() || static_cast<size_t>(path.size()) >= sizeof(place.address.sun_path)) return std::nullopt;
+  std::memcpy(place.address.sun_path, path.constData(), path.size());
+  place.size = sizeof place.address;
+  return place;
 }
 
-const sockaddr* Raw(const sockaddr_un& address) { return reinterpret_cast<const sockaddr*>(&address); }
+// The second place, for when the file's place cannot be used (someone's file or
+// directory holds the name, or its directory takes no socket): the same name in the
+// abstract namespace, where no file can stand in the way. Every copy that finds nobody
+// at the file looks here too, so the copies agree on it without a word. The name
+// fits wherever the file's does; its length is the address's, with no end mark.
+SocketPlace AbstractPlace(const QByteArray& path) {
+  SocketPlace place;
+  place.address.sun_family = AF_UNIX;
+  std::memcpy(place.address.sun_path + 1, path.constData(), path.size());
+  place.size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+  return place;
+}
+
+// Anyone on the machine may reach an abstract name, and a socket file in a shared
+// temporary directory may be another user's: only this user's copies talk to each other.
+bool SameUser(int fd) {
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
+}
 
 // True when fd is ready for events before deadline (or has failed: the next call says).
 bool WaitFor(int fd, short events, Clock::time_point deadline) {
@@ -73,19 +102,23 @@ bool WaitFor(int fd, short events, Clock::time_point deadline) {
 
 int NewSocket() { return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0); }
 
-// A connection to the copy listening at address, or -1 when none listens there: no
-// file, a crashed copy's file, or a copy whose queue of connections stays full.
-int Connect(const sockaddr_un& address, Clock::time_point deadline) {
+// A connection to this user's copy listening at place, or -1 when none listens there:
+// no file, a crashed copy's file, a copy whose queue of connections stays full, or
+// another user's socket.
+int Connect(const SocketPlace& place, Clock::time_point deadline) {
   const int fd = NewSocket();
   if (fd < 0) return -1;
   for (;;) {
-    if (::connect(fd, Raw(address), sizeof address) == 0 || errno == EISCONN) return fd;
+    if (::connect(fd, place.raw(), place.size) == 0 || errno == EISCONN) {
+      if (SameUser(fd)) return fd;
+      break;
+    }
     if (errno == EINTR) continue;
     if (errno == EINPROGRESS || errno == EALREADY) {
       int error = 0;
       socklen_t size = sizeof error;
       if (WaitFor(fd, POLLOUT, deadline) && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 &&
-          error == 0)
+          error == 0 && SameUser(fd))
         return fd;
       break;
     }
@@ -175,19 +208,29 @@ bool SingleInstance::BecomeFirstCopy(const QString& songToPlay) {
   const QString full =
       name_.startsWith(QLatin1Char('/')) ? name_ : QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/') + name_;
   const QByteArray path = QFile::encodeName(full);
-  const std::optional<sockaddr_un> address = Address(path);
-  if (!address) {
+  const std::optional<SocketPlace> file = FilePlace(path);
+  if (!file) {
     qWarning("lyran95: %s で待ち受けできません: %s", path.constData(), std::strerror(ENAMETOOLONG));
     return true;
   }
+  const SocketPlace abstract = AbstractPlace(path);
   const int lock = LockName(path);
-  const int peer = Connect(*address, Clock::now() + kConnect);
+  int peer = Connect(*file, Clock::now() + kConnect);
+  if (peer < 0) peer = Connect(abstract, Clock::now() + kConnect);
   if (peer >= 0) {
     Close(lock);
     AskRunningCopy(peer, songToPlay);
     return false;
   }
-  if (!Listen(path, *address)) qWarning("lyran95: %s で待ち受けできません: %s", path.constData(), std::strerror(errno));
+  if (!ListenAtFile(path, *file)) {
+    const int error = errno;
+    if (Listen(abstract)) {
+      qWarning("lyran95: %s で待ち受けできないため (%s)、代わりに抽象ソケット @%s で待ち受けます", path.constData(),
+               std::strerror(error), path.constData());
+    } else {
+      qWarning("lyran95: %s で待ち受けできません: %s", path.constData(), std::strerror(error));
+    }
+  }
   Close(lock);
   return true;
 }
@@ -195,18 +238,12 @@ bool SingleInstance::BecomeFirstCopy(const QString& songToPlay) {
 // Nobody answered at the name while this copy holds the lock: what is left there is a
 // crashed or hung copy's socket, and this copy takes its place. The socket is the
 // owner's alone before it accepts any connection.
-bool SingleInstance::Listen(const QByteArray& path, const sockaddr_un& address) {
+bool SingleInstance::ListenAtFile(const QByteArray& path, const SocketPlace& place) {
   // Anything but a socket at the name is someone's file: it stays, and binding fails.
   struct stat left {};
   if (::lstat(path.constData(), &left) == 0 && S_ISSOCK(left.st_mode) && ::unlink(path.constData()) != 0) return false;
-  const int fd = NewSocket();
+  const int fd = Bound(place);
   if (fd < 0) return false;
-  if (::bind(fd, Raw(address), sizeof address) != 0) {
-    const int error = errno;
-    Close(fd);
-    errno = error;
-    return false;
-  }
   struct stat made {};
   if (::chmod(path.constData(), S_IRWXU) != 0 || ::listen(fd, kBacklog) != 0 || ::lstat(path.constData(), &made) != 0) {
     const int error = errno;
@@ -215,13 +252,43 @@ bool SingleInstance::Listen(const QByteArray& path, const sockaddr_un& address) 
     errno = error;
     return false;
   }
-  listenFd_ = fd;
   path_ = path;
   device_ = made.st_dev;
   inode_ = made.st_ino;
+  StartAccepting(fd);
+  return true;
+}
+
+// The abstract name goes with the socket: nothing to take over, nothing to remove.
+bool SingleInstance::Listen(const SocketPlace& place) {
+  const int fd = Bound(place);
+  if (fd < 0) return false;
+  if (::listen(fd, kBacklog) != 0) {
+    const int error = errno;
+    Close(fd);
+    errno = error;
+    return false;
+  }
+  StartAccepting(fd);
+  return true;
+}
+
+int SingleInstance::Bound(const SocketPlace& place) {
+  const int fd = NewSocket();
+  if (fd < 0) return -1;
+  if (::bind(fd, place.raw(), place.size) != 0) {
+    const int error = errno;
+    Close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
+void SingleInstance::StartAccepting(int fd) {
+  listenFd_ = fd;
   notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, &SingleInstance::Accept);
-  return true;
 }
 
 void SingleInstance::StopListening() {
@@ -230,13 +297,17 @@ void SingleInstance::StopListening() {
   Close(listenFd_);
   listenFd_ = -1;
   struct stat now {};
-  if (::lstat(path_.constData(), &now) == 0 && now.st_dev == device_ && now.st_ino == inode_)
+  if (!path_.isEmpty() && ::lstat(path_.constData(), &now) == 0 && now.st_dev == device_ && now.st_ino == inode_)
     ::unlink(path_.constData());
 }
 
 void SingleInstance::Accept() {
   for (;;) {
     const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd >= 0 && !SameUser(fd)) {
+      Close(fd);
+      continue;
+    }
     if (fd >= 0) {
       auto* peer = new Peer(fd, this);
       connect(&peer->notifier_, &QSocketNotifier::activated, this, [this, peer] { Read(peer); });

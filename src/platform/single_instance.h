@@ -1,6 +1,8 @@
 // One LYRAN95 per user: the first copy listens on a per-user local socket; a later copy
 // hands it the song it was given to play, if any, asks it to raise and activate its main
-// window, then ends. A socket left behind by a copy that crashed is taken over. UI thread.
+// window, then ends. A socket left behind by a copy that crashed is taken over; where
+// the socket's file cannot be made, the copies meet at the same name in the abstract
+// namespace instead. UI thread.
 #pragma once
 
 #include <QObject>
@@ -8,9 +10,10 @@
 #include <sys/types.h>
 
 class QSocketNotifier;
-struct sockaddr_un;
 
 namespace lyran {
+
+struct SocketPlace;
 
 class SingleInstance : public QObject {
   Q_OBJECT
@@ -39,12 +42,16 @@ class SingleInstance : public QObject {
 
  private:
   class Peer;
-  bool Listen(const QByteArray& path, const sockaddr_un& address);
+  bool ListenAtFile(const QByteArray& path, const SocketPlace& place);
+  bool Listen(const SocketPlace& place);
+  static int Bound(const SocketPlace& place);
+  void StartAccepting(int fd);
   void StopListening();
   void Accept();
   void Read(Peer* peer);
   bool Handle(const QByteArray& line, Peer* peer);
   QString name_;
+  // The socket file this copy listens at; empty when it listens at the abstract name.
   QByteArray path_;
   int listenFd_ = -1;
   QSocketNotifier* notifier_ = nullptr;

@@ -22,8 +22,41 @@
 
 namespace lyran {
 
+namespace detail {
+inline int runningHandlers = 0;
+}  // namespace detail
+
+// How many handlers are running now. Between events that is none, unless a handler
+// waits in a loop of its own (a modal dialog, a message box, the wait for the synth):
+// what arrives from outside the program then must not run a handler inside itself.
+inline int RunningHandlers() { return detail::runningHandlers; }
+
+// Counts one running handler for as long as it lives.
+class RunningHandler {
+ public:
+  RunningHandler() noexcept { ++detail::runningHandlers; }
+  ~RunningHandler() { --detail::runningHandlers; }
+  RunningHandler(const RunningHandler&) = delete;
+  RunningHandler& operator=(const RunningHandler&) = delete;
+};
+
+// A loop that stands in for the program's own while it runs (the remote bar in the main
+// window's place): the handlers waiting beneath it do not count meanwhile, so that what
+// arrives from outside acts as it acts on the bar.
+class StandInLoop {
+ public:
+  StandInLoop() noexcept : saved_(std::exchange(detail::runningHandlers, 0)) {}
+  ~StandInLoop() { detail::runningHandlers = saved_; }
+  StandInLoop(const StandInLoop&) = delete;
+  StandInLoop& operator=(const StandInLoop&) = delete;
+
+ private:
+  int saved_;
+};
+
 template <typename Fn>
 void Guarded(QWidget* parent, Fn&& handler) noexcept {
+  RunningHandler running;
   try {
     std::forward<Fn>(handler)();
   } catch (const std::exception& e) {

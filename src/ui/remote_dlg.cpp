@@ -169,6 +169,7 @@ void TRemoteDlg::OpenAt(QPoint mainTopLeft, VolumeButtons enabled) {
   DownBitBtn->setEnabled(enabled.down);
 
   WindowBlocker blocker(this);
+  const StandInLoop standIn;
   QEventLoop loop;
   loop_ = &loop;
   QPointer<TRemoteDlg> self(this);

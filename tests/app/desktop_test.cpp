@@ -90,6 +90,8 @@ class DesktopTest : public QObject {
   void cleanupTestCase();
   void playerctlDrivesTheBar();
   void songsFromOutsidePlayInSinglePlay();
+  void commandsWaitForTheFolderChooser();
+  void aTakenSocketPlaceStillHoldsOneCopy();
   void withoutASessionBusTheBarPlaysAsBefore();
   void installedItKeepsTheUsersFilesInTheConfigDirectory();
 
@@ -101,6 +103,7 @@ class DesktopTest : public QObject {
   QString Ctl(const QStringList& args) { return Run(QStringLiteral("playerctl"), QStringList{"-p", "lyran95"} + args); }
   bool WaitForPlayer();
   int VisibleWindowsOf(const QProcess& p);
+  QStringList VisibleWindowsOf(const QProcess& p, const QString& title);
   static void Quit();
   static void EndWith(QProcess& p, int signal);
 
@@ -169,6 +172,18 @@ int DesktopTest::VisibleWindowsOf(const QProcess& p) {
   const QString found = Run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid",
                                                         QString::number(p.processId()), "--name", "^LYRAN95$"});
   return found.isEmpty() ? 0 : int(found.split('\n').size());
+}
+
+// The mapped windows titled title exactly (xdotool's own pattern does not take every
+// Japanese title).
+QStringList DesktopTest::VisibleWindowsOf(const QProcess& p, const QString& title) {
+  const QString found = Run(QStringLiteral("xdotool"),
+                            {"search", "--onlyvisible", "--pid", QString::number(p.processId()), "--name", "."});
+  QStringList titled;
+  for (const QString& window : found.split('\n', Qt::SkipEmptyParts)) {
+    if (Run(QStringLiteral("xdotool"), {"getwindowname", window}) == title) titled << window;
+  }
+  return titled;
 }
 
 void DesktopTest::Quit() {
@@ -290,6 +305,79 @@ void DesktopTest::songsFromOutsidePlayInSinglePlay() {
   QCOMPARE(Ctl({"metadata", "title"}), QStringLiteral("最初の歌.mid"));
   QCOMPARE(Ctl({"status"}), QStringLiteral("Playing"));
   EndWith(*bar, SIGTERM);
+}
+
+// A directory run without a folder asks for one at Play. While the chooser waits, the
+// player controls' Play, Next and Stop and a second start's song open no second chooser
+// and end nothing; once it is closed, the song handed over last plays.
+void DesktopTest::commandsWaitForTheFolderChooser() {
+  QTemporaryDir home;
+  WriteFile(home.filePath("two.mid"), EightSecondSong(69));
+  WriteFile(home.filePath("LYRAN95.INI"), "PLAYMOD=5\r\nSENDRST=0\r\nINTLOCK=0\r\n");
+  const QProcessEnvironment env = Environment(home.path(), home.filePath("out.wav"));
+  QProcess bar;
+  bar.setProcessEnvironment(env);
+  bar.start(Executable(), {});
+  QVERIFY(bar.waitForStarted());
+  QVERIFY(WaitForPlayer());
+  const QString chooser = QStringLiteral("ディレクトリの選択");
+  Ctl({"play"});
+  QTRY_COMPARE_WITH_TIMEOUT(VisibleWindowsOf(bar, chooser).size(), 1, 10000);
+  const QString window = VisibleWindowsOf(bar, chooser).front();
+
+  Ctl({"play"});
+  Ctl({"next"});
+  Ctl({"stop"});
+  auto second = Start(env, {"two.mid"}, Executable(), home.path());
+  QVERIFY(second->waitForFinished(3000));
+  QCOMPARE(second->exitCode(), 0);
+  Ctl({"play"});
+  QTest::qWait(1000);
+  QCOMPARE(VisibleWindowsOf(bar, chooser), QStringList{window});
+  QCOMPARE(Ctl({"status"}), QStringLiteral("Stopped"));
+
+  Run(QStringLiteral("xdotool"), {"windowfocus", window, "key", "Escape"});
+  QTRY_VERIFY(VisibleWindowsOf(bar, chooser).isEmpty());
+  QTRY_COMPARE_WITH_TIMEOUT(Ctl({"metadata", "title"}), QStringLiteral("two.mid"), kFirstSongMs);
+  QCOMPARE(Ctl({"status"}), QStringLiteral("Playing"));
+  ::kill(static_cast<pid_t>(bar.processId()), SIGTERM);
+  QVERIFY(bar.waitForFinished(5000));
+  const QString said = QString::fromUtf8(bar.readAllStandardError());
+  QVERIFY2(!said.contains(QStringLiteral("Recursive")), qPrintable(said));
+}
+
+// A file or a directory at the socket's name in the runtime directory: the first copy
+// says once where it listens instead, and a second start still hands it its song.
+void DesktopTest::aTakenSocketPlaceStillHoldsOneCopy() {
+  for (const bool directory : {false, true}) {
+    QTemporaryDir home;
+    PrivateDir runtime;
+    const QString place = runtime.filePath(QStringLiteral("lyran95-%1.socket").arg(::getuid()));
+    if (directory) QVERIFY(QDir().mkdir(place));
+    else WriteFile(place, "notes");
+    const QString first = home.filePath("one.mid");
+    WriteFile(first, EightSecondSong(64));
+    WriteFile(home.filePath("two.mid"), EightSecondSong(69));
+    QProcessEnvironment env = Environment(home.path(), home.filePath("out.wav"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    QProcess bar;
+    bar.setProcessEnvironment(env);
+    bar.start(Executable(), {first});
+    QVERIFY(bar.waitForStarted());
+    QVERIFY(WaitForPlayer());
+    QTRY_COMPARE_WITH_TIMEOUT(Ctl({"metadata", "title"}), QStringLiteral("one.mid"), kFirstSongMs);
+
+    auto second = Start(env, {home.filePath("two.mid")});
+    QVERIFY(second->waitForFinished(3000));
+    QCOMPARE(second->exitCode(), 0);
+    QTRY_COMPARE(Ctl({"metadata", "title"}), QStringLiteral("two.mid"));
+    QCOMPARE(QFileInfo(place).isDir(), directory);
+    QCOMPARE(QFileInfo(place).isFile(), !directory);
+    ::kill(static_cast<pid_t>(bar.processId()), SIGTERM);
+    QVERIFY(bar.waitForFinished(5000));
+    const QStringList said = QString::fromUtf8(bar.readAllStandardError()).split('\n').filter(place);
+    QVERIFY2(said.size() == 1 && said[0].contains(QStringLiteral("抽象ソケット")), qPrintable(said.join('\n')));
+  }
 }
 
 void DesktopTest::withoutASessionBusTheBarPlaysAsBefore() {

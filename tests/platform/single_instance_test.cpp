@@ -8,6 +8,7 @@
 #include <QThread>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
@@ -189,10 +190,62 @@ TEST_F(SingleInstanceTest, PathLongerThanASocketAddressRunsAlone) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(name)));
 }
 
-TEST_F(SingleInstanceTest, FileThatIsNoSocketIsLeftAloneAndTheCopyRunsAlone) {
-  dir_.write("lyran95.socket", "notes");
-  EXPECT_TRUE(SingleInstance(Name()).BecomeFirstCopy());
-  EXPECT_EQ(dir_.read("lyran95.socket"), "notes");
+// What the program says on stderr while a test runs, from any thread.
+class Warnings {
+ public:
+  Warnings() {
+    std::lock_guard lock(mutex_);
+    lines_.clear();
+    previous_ = qInstallMessageHandler(&Warnings::Note);
+  }
+  ~Warnings() { qInstallMessageHandler(previous_); }
+  QStringList Lines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
+
+ private:
+  static void Note(QtMsgType, const QMessageLogContext&, const QString& text) {
+    std::lock_guard lock(mutex_);
+    lines_ << text;
+  }
+  static inline std::mutex mutex_;
+  static inline QStringList lines_;
+  QtMessageHandler previous_ = nullptr;
+};
+
+// Someone's file or directory holds the socket's name: it stays as it is, and the copies
+// meet at a second place instead, which the first copy names once.
+TEST_F(SingleInstanceTest, NameTakenByAFileOrADirectoryStillHoldsOneCopy) {
+  const std::pair<const char*, std::function<void(const fs::path&)>> cases[] = {
+      {"a file", [this](const fs::path&) { dir_.write("lyran95.socket", "notes"); }},
+      {"a directory", [](const fs::path& at) { fs::create_directory(at); }},
+  };
+  for (const auto& [what, take] : cases) {
+    SCOPED_TRACE(what);
+    take(socket_);
+    const auto before = fs::symlink_status(socket_).type();
+    {
+      Warnings warnings;
+      RunningCopy first(Name());
+      ASSERT_TRUE(first.first());
+      const QStringList said = warnings.Lines();
+      ASSERT_EQ(said.size(), 1) << said.join('\n').toStdString();
+      EXPECT_TRUE(said[0].contains(Name()) && said[0].contains(QStringLiteral("抽象ソケット"))) << said[0].toStdString();
+
+      EXPECT_FALSE(SingleInstance(Name()).BecomeFirstCopy(QStringLiteral("/b.mid")));
+      EXPECT_FALSE(SingleInstance(Name()).BecomeFirstCopy());
+      EXPECT_EQ(first.Requests(3), QStringList({"activate", "play /b.mid", "activate"}));
+      EXPECT_EQ(warnings.Lines().size(), 1) << "the later copies found the first without a word";
+    }
+    EXPECT_EQ(fs::symlink_status(socket_).type(), before);
+    if (fs::is_regular_file(socket_)) {
+      EXPECT_EQ(dir_.read("lyran95.socket"), "notes");
+    }
+    // The second place goes with the copy that held it.
+    EXPECT_TRUE(RunningCopy(Name()).first());
+    fs::remove_all(socket_);
+  }
 }
 
 // Requests may come in pieces; lines the program does not know are passed over; a peer

@@ -14,6 +14,7 @@
 #include "core/cp932.h"
 #include "support/transport_world.h"
 #include "support/qt_helpers.h"
+#include "ui/error_guard.h"
 #include "ui/main_form.h"
 #include "ui/message_box.h"
 #include "ui/picture_box.h"
@@ -86,6 +87,7 @@ class RemoteDlgTest : public QObject {
   void stripDesign();
   void buttonsAskForWhatTheyStandFor();
   void opensInTheMainWindowsPlaceAndRunsModally();
+  void standsInForTheBarsOwnLoopWhileOpen();
   void volumeButtonsFollowTheMainWindowsPictures();
   void stepsDownWhileAMessageBoxIsUp();
   void titleBarOffAndOnReturnsToTheSavedPlace();
@@ -238,6 +240,22 @@ void RemoteDlgTest::opensInTheMainWindowsPlaceAndRunsModally() {
   QVERIFY(!dlg->IsOpen());
   QTest::mouseClick(&before, Qt::LeftButton);
   QCOMPARE(beforeClicks.count(), 2);
+}
+
+// Opened from the bar's handler, the strip is the bar while it is open: what comes from
+// outside meanwhile does not count the handler that waits beneath it.
+void RemoteDlgTest::standsInForTheBarsOwnLoopWhileOpen() {
+  int inside = -1, after = -1;
+  Guarded(nullptr, [&] {
+    WhileOpen(*dlg, {0, 0}, {true, true, true, true}, [&] {
+      inside = RunningHandlers();
+      dlg->ExitBitBtn->click();
+    });
+    after = RunningHandlers();
+  });
+  QCOMPARE(inside, 0);
+  QCOMPARE(after, 1);
+  QCOMPARE(RunningHandlers(), 0);
 }
 
 void RemoteDlgTest::volumeButtonsFollowTheMainWindowsPictures() {
