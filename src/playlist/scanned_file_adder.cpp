@@ -20,20 +20,29 @@ std::string Folded(std::string_view path) {
 }  // namespace
 
 ScannedFileAdder::ScannedFileAdder(StringList& workingList) : list_(workingList) {
-  paths_.reserve(static_cast<std::size_t>(list_.Count()) * 2);
+  exact_.reserve(static_cast<std::size_t>(list_.Count()) * 2);
+  folded_.reserve(static_cast<std::size_t>(list_.Count()) * 2);
   for (std::string_view line : list_) {
     const ListLineFields f = SplitListLine(line);
-    if (f.count >= 2) paths_.insert(Folded(f.Path));   // a line without a Path has none to match
+    if (f.count < 2) continue;   // a line without a Path has none to match
+    exact_.emplace(f.Path);
+    folded_.emplace(Folded(f.Path), f.Path);
   }
 }
 
 bool ScannedFileAdder::AddScannedFile(const std::string& cp932Path) {
+  if (exact_.count(cp932Path)) return false;
   std::string key = Folded(cp932Path);
-  if (paths_.count(key)) return false;
+  if (auto found = folded_.find(key); found != folded_.end()) {
+    // Linux keeps both names apart, the list does not: the user should hear of the second.
+    throw std::runtime_error("大文字と小文字の違いを除いて「" + Cp932ToUtf8(found->second) +
+                             "」と同じ名前のため、リストに登録できません: " + Cp932ToUtf8(cp932Path));
+  }
   if (auto problem = ListPathProblem(cp932Path)) throw std::runtime_error(Cp932ToUtf8(*problem));
   auto line = FitEntryLine("!1 " + ReadMidiTitle(cp932Path), cp932Path, "0", "1");
   if (!line) throw std::runtime_error(Cp932ToUtf8(PathTooLongMessage(cp932Path)));
-  paths_.insert(std::move(key));
+  exact_.insert(cp932Path);
+  folded_.emplace(std::move(key), cp932Path);
   added_.push_back(std::move(*line));
   return true;
 }
