@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -26,13 +27,22 @@ class ScannedFileAdder {
   // then.
   bool AddScannedFile(const std::string& cp932Path);
   // The new entries into the working list, at their sorted places (after equal lines)
-  // when it is sorted, else at its end in the order they were added.
+  // when it is sorted, else at its end in the order they were added. The adder's work
+  // ends here: it adds nothing after it.
   void Commit();
 
  private:
+  // The path of line i: the working list's line, or past its end added_[i - listed_].
+  std::string_view PathOf(std::size_t line) const;
+  // Whether a line has exactly this path; the index of exact paths is made when first asked.
+  bool HoldsExactly(const std::string& cp932Path);
+
   StringList& list_;
-  std::unordered_set<std::string> exact_;                 // the paths as they are
-  std::unordered_map<std::string, std::string> folded_;   // upper-cased ASCII letters -> the first such path
+  const std::size_t listed_;
+  std::unordered_map<std::string, std::size_t> folded_;   // upper-cased ASCII letters -> first line
+  std::unordered_set<std::string> exact_;                 // only once a path matched but for case
+  bool exactMade_ = false;
+  bool committed_ = false;
   std::vector<std::string> added_;
 };
 

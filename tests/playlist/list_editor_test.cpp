@@ -495,6 +495,13 @@ TEST_F(ListEditorTest, AutoAddNamesAFileThatDiffersFromAnotherOnlyInLetterCase) 
   messages.shown.clear();
   editor[0].AutoButtonClick();
   EXPECT_EQ(messages.shown, (Lines{AddedMessage(0), SkippedMessage({CaseTwinMessage(dir + added + ".mid", dir + left + ".mid")})}));
+
+  // A list that holds both names as they are (written by hand) has nothing to say.
+  WriteList(0, "a\t" + dir + "DUP.mid\t+0\t1\r\nb\t" + dir + "Dup.mid\t+0\t1\r\nc\t" + dir + "dup.mid.mid\t+0\t1\r\n");
+  editor[0].PageChosen();
+  messages.shown.clear();
+  editor[0].AutoButtonClick();
+  EXPECT_EQ(messages.shown, Lines{AddedMessage(0)});
 }
 
 TEST_F(ListEditorTest, AutoAddSkipsWhatItCannotReadAndListsItAfterwards) {
