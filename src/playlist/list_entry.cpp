@@ -91,11 +91,8 @@ std::optional<int> ParseDecimal(std::string_view text) {
 
 int PreferenceRankValue(std::string_view field) {
   if (auto value = ParseDecimal(field)) return *value;
-  // Exception texts are UTF-8: the error guard shows them as such. A NUL byte would end
-  // the text there, so it shows as "\0".
-  std::string shown;
-  for (char c : Cp932ToUtf8(field)) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
-  throw std::runtime_error("'" + shown + "' は整数ではありません");
+  // Exception texts are UTF-8: the error guard shows them as such.
+  throw std::runtime_error("'" + Cp932ToMessage(field) + "' は整数ではありません");
 }
 
 int AutoVolumeValue(std::string_view field) { return ParseDecimal(field).value_or(0); }
