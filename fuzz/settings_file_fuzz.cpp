@@ -1,14 +1,14 @@
-// Fuzzes the settings reader with whole LYRAN95.INI files. Whatever a file holds, every
+// Fuzzes the settings parser with whole LYRAN95.INI texts. Whatever a text holds, every
 // number lands in its accepted range and every directory is empty or ends in "/"; the
-// file the setup dialog's save writes from what was read reads back to the same values.
+// text the setup dialog's save makes from what was read parses back to the same values.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "check.h"
 #include "core/settings_file.h"
-#include "scratch_dir.h"
 
 using namespace lyran;
 
@@ -29,21 +29,15 @@ void CheckRanges(const Settings& s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  const std::string& dir = fuzz::ScratchDir();
-  fuzz::WriteBytes(dir + "LYRAN95.INI", std::string(reinterpret_cast<const char*>(data), size));
-
-  AppState first;
-  first.ProgramDir = dir;
-  std::optional<std::string> hint = ReadSettingsFile(first);
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const SettingsText first = ParseSettingsFile(bytes, Settings{});
   CheckRanges(first.settings);
-  if (hint) LYRAN_FUZZ_CHECK(*hint == " NOR" || *hint == " NEW" || *hint == " RND");
+  if (first.orderHint)
+    LYRAN_FUZZ_CHECK(*first.orderHint == " NOR" || *first.orderHint == " NEW" || *first.orderHint == " RND");
 
-  WriteSettingsFile(first);
-  AppState second;
-  second.ProgramDir = dir;
-  std::optional<std::string> again = ReadSettingsFile(second);
+  const SettingsText second = ParseSettingsFile(SettingsFileText(first.settings), Settings{});
   LYRAN_FUZZ_CHECK(second.settings == first.settings);
   static const char* const kHints[] = {" NOR", " NEW", " RND"};
-  LYRAN_FUZZ_CHECK(again && *again == kHints[first.settings.RNDMODE]);
+  LYRAN_FUZZ_CHECK(second.orderHint && *second.orderHint == kHints[first.settings.RNDMODE]);
   return 0;
 }

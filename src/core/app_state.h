@@ -104,9 +104,6 @@ struct AppState {
   // The main window's hidden working lists.
   StringList MainListBox;   // the PlayQueue
   StringList EditListBox;   // the play list editor's working list
-  StringList InitListBox;   // settings lines, always sorted
-
-  AppState() { InitListBox.SetSorted(true); }
 
   std::string List0File() const { return List0FileDir + "LYRAN.DT0"; }
   std::string List1File() const { return List1FileDir + "LYRAN.DT1"; }

@@ -92,6 +92,12 @@ std::string Cp932ToUtf8(std::string_view cp932) {
   return *Convert("UTF-8", "CP932", cp932, true, "\xEF\xBF\xBD", 1);
 }
 
+std::string Cp932ToMessage(std::string_view cp932) {
+  std::string shown;
+  for (char c : Cp932ToUtf8(cp932)) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+  return shown;
+}
+
 std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
   if (IsAscii(utf8)) return std::string(utf8);
   std::optional<std::string> cp932 = Convert("CP932", "UTF-8", utf8, false, "", 1);

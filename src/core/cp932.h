@@ -28,6 +28,9 @@ std::size_t FindLastSeparator(std::string_view text, char separator);
 
 // CP932 to UTF-8 for display: never fails; an invalid or cut byte becomes U+FFFD.
 std::string Cp932ToUtf8(std::string_view cp932);
+// CP932 to UTF-8 for an error text, which goes on as a C string: as Cp932ToUtf8, with
+// each NUL byte shown as "\0" so that the text does not end there.
+std::string Cp932ToMessage(std::string_view cp932);
 // UTF-8 to CP932; nullopt when a character has no CP932 form of its own (none at all, or
 // one that reads back as another character).
 std::optional<std::string> Utf8ToCp932(std::string_view utf8);

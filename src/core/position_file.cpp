@@ -5,6 +5,7 @@
 
 #include "core/file_system.h"
 #include "core/settings_file.h"
+#include "core/string_list.h"
 
 namespace lyran {
 namespace {
@@ -21,6 +22,26 @@ int16_t PositionValue(const std::string& line, int16_t unusable) {
 
 }  // namespace
 
+Positions ParsePositionFile(std::string_view bytes, const Positions& start) {
+  Positions p = start;
+  for (const std::string& line : SplitTextLines(bytes)) {
+    if (line.find("MANHPOS=") != std::string::npos) p.MANHPOS = PositionValue(line, kUnusablePosition);
+    if (line.find("MANVPOS=") != std::string::npos) p.MANVPOS = PositionValue(line, kUnusablePosition);
+    if (line.find("VIWHPOS=") != std::string::npos) p.VIWHPOS = PositionValue(line, kUnusablePosition);
+    if (line.find("VIWVPOS=") != std::string::npos) p.VIWVPOS = PositionValue(line, kUnusablePosition);
+    if (line.find("VIWSIZE=") != std::string::npos) p.VIWSIZE = PositionValue(line, 0);
+  }
+  return p;
+}
+
+std::string PositionFileText(const Positions& p) {
+  return "MANHPOS=" + std::to_string(p.MANHPOS) + "\r\n" +
+         "MANVPOS=" + std::to_string(p.MANVPOS) + "\r\n" +
+         "VIWHPOS=" + std::to_string(p.VIWHPOS) + "\r\n" +
+         "VIWVPOS=" + std::to_string(p.VIWVPOS) + "\r\n" +
+         "VIWSIZE=" + std::to_string(p.VIWSIZE) + "\r\n";
+}
+
 bool ReadPositionFile(AppState& st) {
   std::string text;
   try {
@@ -29,25 +50,10 @@ bool ReadPositionFile(AppState& st) {
   } catch (const std::exception&) {
     return false;  // an unreadable file counts as missing
   }
-  Positions& p = st.positions;
-  for (const std::string& line : SplitTextLines(text)) {
-    if (line.find("MANHPOS=") != std::string::npos) p.MANHPOS = PositionValue(line, kUnusablePosition);
-    if (line.find("MANVPOS=") != std::string::npos) p.MANVPOS = PositionValue(line, kUnusablePosition);
-    if (line.find("VIWHPOS=") != std::string::npos) p.VIWHPOS = PositionValue(line, kUnusablePosition);
-    if (line.find("VIWVPOS=") != std::string::npos) p.VIWVPOS = PositionValue(line, kUnusablePosition);
-    if (line.find("VIWSIZE=") != std::string::npos) p.VIWSIZE = PositionValue(line, 0);
-  }
+  const Positions& p = st.positions = ParsePositionFile(text, st.positions);
   return st.settings.POSCTRL != 1 && p.MANHPOS != kUnusablePosition && p.MANVPOS != kUnusablePosition;
 }
 
-void WritePositionFile(const AppState& st) {
-  const Positions& p = st.positions;
-  std::string text = "MANHPOS=" + std::to_string(p.MANHPOS) + "\r\n" +
-                     "MANVPOS=" + std::to_string(p.MANVPOS) + "\r\n" +
-                     "VIWHPOS=" + std::to_string(p.VIWHPOS) + "\r\n" +
-                     "VIWVPOS=" + std::to_string(p.VIWVPOS) + "\r\n" +
-                     "VIWSIZE=" + std::to_string(p.VIWSIZE) + "\r\n";
-  WriteFileReplacing(PositionFilePath(st), text);
-}
+void WritePositionFile(const AppState& st) { WriteFileReplacing(PositionFilePath(st), PositionFileText(st.positions)); }
 
 }  // namespace lyran

@@ -6,6 +6,7 @@
 
 #include "core/cp932.h"
 #include "core/file_system.h"
+#include "core/string_list.h"
 
 namespace lyran {
 namespace {
@@ -162,40 +163,52 @@ std::optional<long> ParseSettingNumber(std::string_view text) {
   return negative ? -result : result;
 }
 
-std::optional<std::string> ReadSettingsFile(AppState& st) {
-  std::optional<std::string> hint;
-  StringList& lines = st.InitListBox;
+SettingsText ParseSettingsFile(std::string_view bytes, const Settings& start) {
+  SettingsText read{start, std::nullopt};
+  // The lines are looked at in sorted order, so that of two lines for one key the one
+  // sorted last wins.
+  StringList lines;
   lines.SetSorted(true);
-  lines.Clear();
-  try {
-    if (!FileExists(SettingsFilePath(st))) return hint;
-    lines.LoadFromFile(SettingsFilePath(st));
-  } catch (const std::exception&) {
-    lines.Clear();  // an unreadable file is treated like a missing one
-    return hint;
-  }
+  lines.Assign(SplitTextLines(bytes));
   for (std::string_view line : lines) {
     std::string_view value = line.size() > kValueStart ? line.substr(kValueStart) : "";
     const Key* own = OwnKey(line);
     for (const Key& key : kKeys) {
       if (own ? &key != own : line.find(std::string(key.name) + "=") == std::string_view::npos) continue;
-      Assign(st.settings, key, value);
-      if (std::string_view(key.name) == "RNDMODE") hint = OrderHint(st.settings.RNDMODE);
+      Assign(read.settings, key, value);
+      if (std::string_view(key.name) == "RNDMODE") read.orderHint = OrderHint(read.settings.RNDMODE);
     }
   }
-  return hint;
+  return read;
 }
 
-void WriteSettingsFile(AppState& st) {
-  StringList& lines = st.InitListBox;
+std::string SettingsFileText(const Settings& settings) {
+  StringList lines;
   lines.SetSorted(true);
-  lines.Clear();
-  for (std::size_t i = 0; i < kDescribedKeys; ++i) lines.Add(SettingLine(st.settings, kKeys[i]));
+  for (std::size_t i = 0; i < kDescribedKeys; ++i) lines.Add(SettingLine(settings, kKeys[i]));
   // Our own keys follow the sorted block, so that the described lines stand as always.
-  StringList file;
-  file.Assign(lines);
-  for (std::size_t i = kDescribedKeys; i < std::size(kKeys); ++i) file.Add(SettingLine(st.settings, kKeys[i]));
-  file.SaveToFile(SettingsFilePath(st));
+  std::string text;
+  for (std::string_view line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  for (std::size_t i = kDescribedKeys; i < std::size(kKeys); ++i) text += SettingLine(settings, kKeys[i]) + "\r\n";
+  return text;
 }
+
+std::optional<std::string> ReadSettingsFile(AppState& st) {
+  std::string bytes;
+  try {
+    if (!FileExists(SettingsFilePath(st))) return std::nullopt;
+    bytes = ReadWholeFile(SettingsFilePath(st));
+  } catch (const std::exception&) {
+    return std::nullopt;  // an unreadable file is treated like a missing one
+  }
+  SettingsText read = ParseSettingsFile(bytes, st.settings);
+  st.settings = read.settings;
+  return read.orderHint;
+}
+
+void WriteSettingsFile(AppState& st) { WriteFileReplacing(SettingsFilePath(st), SettingsFileText(st.settings)); }
 
 }  // namespace lyran

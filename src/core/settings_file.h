@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/app_state.h"
 
@@ -14,13 +15,24 @@ namespace lyran {
 // unparsable or beyond 32 bits.
 std::optional<long> ParseSettingNumber(std::string_view text);
 
-// Reads ProgramDir + "LYRAN95.INI" into st.settings (through st.InitListBox). Returns
-// the hint for the order picture (" NOR", " NEW", " RND") when an RNDMODE line was read,
-// nullopt when the file has none. A missing or unreadable file leaves every default.
+// What a LYRAN95.INI text gives: `start` with every setting the text holds assigned by
+// its key's rule, and the hint for the order picture (" NOR", " NEW", " RND") when an
+// RNDMODE line was read, nullopt when the text has none. Pure; any thread.
+struct SettingsText {
+  Settings settings;
+  std::optional<std::string> orderHint;
+};
+SettingsText ParseSettingsFile(std::string_view bytes, const Settings& start);
+
+// The file the writer makes: one line for each of the 39 settings, in sorted order, then
+// the sound source page's SNDFONT and EFFECTS, each line ended by CR LF. Pure.
+std::string SettingsFileText(const Settings& settings);
+
+// Reads ProgramDir + "LYRAN95.INI" into st.settings. Returns the order picture's hint
+// as ParseSettingsFile does. A missing or unreadable file leaves every default.
 std::optional<std::string> ReadSettingsFile(AppState& st);
 
-// Writes one line for each of the 39 settings, in sorted order, then the sound source
-// page's SNDFONT and EFFECTS, to ProgramDir + "LYRAN95.INI" by replace-with-rename; throws
+// Writes SettingsFileText to ProgramDir + "LYRAN95.INI" by replace-with-rename; throws
 // std::runtime_error on failure (the settings in memory stay as they are). The caller
 // shows the confirmation message.
 void WriteSettingsFile(AppState& st);

@@ -84,8 +84,8 @@ uint32_t VolumeValue(int level, const std::string& volumeText) {
   bool hex = std::all_of(digits.begin(), digits.end(),
                          [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
   if (!hex) {
-    throw std::runtime_error("'$" + Cp932ToUtf8(digits) + "' は整数ではありません (INITVOL=" +
-                             Cp932ToUtf8(volumeText) + ")");
+    throw std::runtime_error("'$" + Cp932ToMessage(digits) + "' は整数ではありません (INITVOL=" +
+                             Cp932ToMessage(volumeText) + ")");
   }
   return static_cast<uint32_t>(std::stoul(digits, nullptr, 16));
 }

@@ -92,7 +92,7 @@ std::optional<int> ParseDecimal(std::string_view text) {
 int PreferenceRankValue(std::string_view field) {
   if (auto value = ParseDecimal(field)) return *value;
   // Exception texts are UTF-8: the error guard shows them as such.
-  throw std::runtime_error("'" + Cp932ToUtf8(field) + "' は整数ではありません");
+  throw std::runtime_error("'" + Cp932ToMessage(field) + "' は整数ではありません");
 }
 
 int AutoVolumeValue(std::string_view field) { return ParseDecimal(field).value_or(0); }

@@ -47,7 +47,7 @@ bool HasNewMark(std::string_view text);
 // A decimal integer: an optional sign and at least one digit, nothing else, within int.
 std::optional<int> ParseDecimal(std::string_view text);
 // The PreferenceRank number; a field that is not a decimal integer throws
-// std::runtime_error "'<field>' は整数ではありません".
+// std::runtime_error "'<field>' は整数ではありません", a NUL byte of the field shown as "\0".
 int PreferenceRankValue(std::string_view field);
 // The AutoVolume number, a leading "+" allowed; text that is not a number reads 0.
 int AutoVolumeValue(std::string_view field);

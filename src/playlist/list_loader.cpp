@@ -38,21 +38,40 @@ bool SomethingAt(const std::string& cp932Path) {
   return std::filesystem::exists(FsPath(cp932Path), ec);
 }
 
-// The list file's lines in the working list's order; false when there is no such file.
-bool ReadListFile(const AppState& st, int list, std::vector<std::string>& lines) {
+// The list file's bytes; false when there is no such file.
+bool ReadListFile(const AppState& st, int list, std::string& bytes) {
   const std::string path = st.ListFile(list);
   try {
-    lines = SplitTextLines(ReadWholeFile(path));
+    bytes = ReadWholeFile(path);
   } catch (const std::runtime_error&) {
     if (SomethingAt(path)) throw;
     return false;
   }
-  auto less = [](const std::string& a, const std::string& b) { return CompareListText(a, b) < 0; };
-  if (!std::is_sorted(lines.begin(), lines.end(), less)) std::stable_sort(lines.begin(), lines.end(), less);
   return true;
 }
 
 }  // namespace
+
+ListForEdit ParseListForEdit(std::string_view bytes) {
+  std::vector<std::string> lines = SplitTextLines(bytes);
+  auto less = [](const std::string& a, const std::string& b) { return CompareListText(a, b) < 0; };
+  if (!std::is_sorted(lines.begin(), lines.end(), less)) std::stable_sort(lines.begin(), lines.end(), less);
+
+  ListForEdit read;
+  read.lines.reserve(lines.size());
+  for (std::string& line : lines) {
+    if (IsListLineValid(line)) {
+      read.lines.push_back(std::move(line));
+    } else {
+      ++read.rejectedCount;
+      read.rejected += line;
+      read.rejected += "\r\n";
+    }
+  }
+  read.titles.reserve(read.lines.size());
+  for (const std::string& line : read.lines) read.titles.emplace_back(SplitListLine(line).Title);
+  return read;
+}
 
 std::string RejectedLinesFile(const AppState& st, int list) {
   return st.ProgramDir + (list == 0 ? "LYRAN95.NG0" : "LYRAN95.NG1");
@@ -61,32 +80,20 @@ std::string RejectedLinesFile(const AppState& st, int list) {
 void LoadListForEdit(AppState& st, int list, std::vector<std::string>& titles, MessagePort& messages) {
   st.EditListBox.Clear();
   titles.clear();
-  std::vector<std::string> lines;
-  if (!ReadListFile(st, list, lines)) return;
+  std::string bytes;
+  if (!ReadListFile(st, list, bytes)) return;
 
-  std::string rejected;
-  int rejectedCount = 0;
-  std::vector<std::string> valid;
-  valid.reserve(lines.size());
-  for (std::string& line : lines) {
-    if (IsListLineValid(line)) {
-      valid.push_back(std::move(line));
-    } else {
-      ++rejectedCount;
-      rejected += line;
-      rejected += "\r\n";
-    }
-  }
-  titles.reserve(valid.size());
-  for (const std::string& line : valid) titles.emplace_back(SplitListLine(line).Title);
+  ListForEdit read = ParseListForEdit(bytes);
+  bytes = std::string();   // a long list's bytes go before the working list is built
+  titles = std::move(read.titles);
   // Sorted from here on; the lines are in order already.
   st.EditListBox.SetSorted(true);
-  st.EditListBox.Assign(std::move(valid));
-  if (rejectedCount == 0) return;
+  st.EditListBox.Assign(std::move(read.lines));
+  if (read.rejectedCount == 0) return;
 
   std::string message = RejectedMessage(list);
   try {
-    WriteFileReplacing(RejectedLinesFile(st, list), rejected);
+    WriteFileReplacing(RejectedLinesFile(st, list), read.rejected);
   } catch (const std::runtime_error& error) {
     message = NotRecordedMessage(list, error.what());
   }

@@ -1,15 +1,28 @@
 // The list editor's loader: reads one play list file into the working list EditListBox,
 // sets malformed lines aside into LYRAN95.NG0 / LYRAN95.NG1 in the program directory and
-// tells the user. It never writes the list file itself. UI thread only.
+// tells the user. It never writes the list file itself. UI thread only, but for the pure
+// ParseListForEdit.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/app_state.h"
 #include "core/message_port.h"
 
 namespace lyran {
+
+// A list file's bytes as the editor takes them: the valid lines sorted (ASCII letters
+// folded, equal lines in file order), their Titles in the same order, and the other
+// lines, in the same order, each followed by CR LF, with their count. Pure; any thread.
+struct ListForEdit {
+  std::vector<std::string> lines;
+  std::vector<std::string> titles;
+  std::string rejected;
+  int rejectedCount = 0;
+};
+ListForEdit ParseListForEdit(std::string_view bytes);
 
 // Afterwards st.EditListBox holds the valid lines of list 0 or 1, sorted (and stays
 // sorted from the first load that read a file on), and `titles` holds their Titles in

@@ -4,8 +4,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <memory>
 
 #include "core/cp932.h"
+#include "core/edited_cp932.h"
 #include "ui/error_guard.h"
 #include "ui/qt_text.h"
 #include "ui/radio_group.h"
@@ -46,13 +48,19 @@ void SettingBindings::ScrollBar(FillStep step, QScrollBar* bar, QLabel* panel, S
   });
 }
 
+// The edit gives back the bytes it was filled with wherever its text is as shown, so
+// that a path or command holding bytes without a character survives being shown.
 void SettingBindings::Edit(FillStep step, QLineEdit* edit, std::string Settings::*text, bool directory) {
-  ConnectGuarded(edit, &QLineEdit::textChanged, window_, [this, text, directory](const QString& typed) {
-    std::string value = FromQt(typed);
+  auto shown = std::make_shared<std::string>();
+  ConnectGuarded(edit, &QLineEdit::textChanged, window_, [this, text, directory, shown](const QString& typed) {
+    std::string value = EditedCp932(*shown, typed.toStdString());
     if (directory && !value.empty() && value.back() != '/') value += '/';
     settings_.*text = ShortString(value);
   });
-  fills_.emplace_back(step, [this, edit, text] { edit->setText(ToQt(settings_.*text)); });
+  fills_.emplace_back(step, [this, edit, text, shown] {
+    *shown = settings_.*text;
+    edit->setText(ToQt(*shown));
+  });
 }
 
 void SettingBindings::Fill(FillStep step) const {

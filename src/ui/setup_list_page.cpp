@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/edited_cp932.h"
 #include "playlist/list_entry.h"
 #include "ui/error_guard.h"
 #include "ui/open_dialog.h"
@@ -238,10 +239,17 @@ std::vector<int> ListPage::SelectedRows() const {
   return rows;
 }
 
-std::string ListPage::NameText() const { return FromQt(NameEdit->text()); }
-void ListPage::SetNameText(const std::string& text) { NameEdit->setText(ToQt(text)); }
-std::string ListPage::PathText() const { return FromQt(PathEdit->text()); }
-void ListPage::SetPathText(const std::string& text) { PathEdit->setText(ToQt(text)); }
+// The fields give back the bytes they were given wherever the user left them as shown.
+std::string ListPage::NameText() const { return EditedCp932(nameShown_, NameEdit->text().toStdString()); }
+void ListPage::SetNameText(const std::string& text) {
+  nameShown_ = text;
+  NameEdit->setText(ToQt(text));
+}
+std::string ListPage::PathText() const { return EditedCp932(pathShown_, PathEdit->text().toStdString()); }
+void ListPage::SetPathText(const std::string& text) {
+  pathShown_ = text;
+  PathEdit->setText(ToQt(text));
+}
 int ListPage::PreferenceIndex() const { return FeelRadioGroup->ItemIndex(); }
 void ListPage::SetPreferenceIndex(int index) { FeelRadioGroup->SetItemIndex(index); }
 int ListPage::VolumeBarPosition() const { return VolScrollBar->value(); }

@@ -106,6 +106,8 @@ class ListPage : public SetupPage, public ListPageView {
   WaitProgress progress_;
   ListEditor editor_;
   bool noDropCursor_ = false;
+  std::string nameShown_;   // what the editor last put into NameEdit (CP932)
+  std::string pathShown_;   // and into PathEdit
 };
 
 }  // namespace lyran

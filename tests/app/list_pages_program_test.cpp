@@ -20,6 +20,7 @@
 #include <QTest>
 #include <csignal>
 #include <cstring>
+#include <sys/stat.h>
 #include <fstream>
 #include <memory>
 
@@ -84,6 +85,12 @@ class Layout {
     QWidget* control = lyran::test::Find(&dlg_, name);
     return control->mapTo(&dlg_, QPoint(5, control->height() / 2));
   }
+  // Just inside its right edge: the right arrow.
+  QPoint RightEnd(int page, const char* name) {
+    dlg_.LyranSet->setCurrentIndex(page);
+    QWidget* control = lyran::test::Find(&dlg_, name);
+    return control->mapTo(&dlg_, QPoint(control->width() - 5, control->height() / 2));
+  }
   QPoint Tab(int page) {
     QTabBar* bar = dlg_.LyranSet->tabBar();
     return bar->mapTo(&dlg_, bar->tabRect(page).center());
@@ -108,6 +115,12 @@ class Layout {
   lyran::TSelDirDlg sel_;
 };
 
+// The file's inode: a save by rename gives the list a new one.
+ino_t Inode(const QString& path) {
+  struct stat st {};
+  return ::stat(path.toLocal8Bit().constData(), &st) == 0 ? st.st_ino : 0;
+}
+
 QStringList Lines(const QByteArray& text) {
   QStringList lines = QString::fromUtf8(text).split(QStringLiteral("\r\n"));
   if (!lines.isEmpty() && lines.back().isEmpty()) lines.pop_back();
@@ -124,6 +137,7 @@ class ListPagesProgramTest : public QObject {
   void cleanupTestCase();
   void folderAddedEditedAndMovedStaysAfterANewStart();
   void pathCheckWindowAndIntroMonitor();
+  void untouchedTitlesKeepTheirBytesThroughAnEdit();
 
  private:
   std::unique_ptr<QProcess> Start(const Home& home);
@@ -411,6 +425,42 @@ void ListPagesProgramTest::pathCheckWindowAndIntroMonitor() {
     const double strongest = lyran::test::StrongestOf(data, part, {220.0, 329.63, 440.0});
     QVERIFY2(std::abs(strongest - keys[i]) < 1.0, qPrintable(QString("segment %1 is not in title order").arg(i + 1)));
   }
+}
+
+// Titles as real MIDI files give them (a byte 0xFF, a cut double-byte character) and a
+// character CP932 writes two ways: 修正 on each, with nothing typed, writes the list
+// again byte for byte; a move of the volume bar alone changes the volume field only.
+void ListPagesProgramTest::untouchedTitlesKeepTheirBytesThroughAnEdit() {
+  Home home;
+  const QByteArray list = "!1 ABCD\xFF\t/m/a.mid\t+0\t1\r\n"
+                          "Song\x81\t/m/\xFF.mid\t+0\t1\r\n"
+                          "\xED\x40\t/m/c.mid\t+0\t1\r\n";
+  home.Write("LYRAN.DT0", list);
+  home.Write("LYRAN95.INI", "PLAYMOD=0\r\nATSTART=0\r\nSENDRST=0\r\n");
+  Layout layout(home);
+
+  auto program = Start(home);
+  const QString dialog = OpenSetup(*program);
+  QVERIFY(!dialog.isEmpty());
+  const QPoint at = Geometry(dialog).topLeft();
+  Click(at + layout.Tab(1));
+  const QString file = home.Path("LYRAN.DT0");
+  for (int row = 0; row < 3; ++row) {
+    const ino_t before = Inode(file);
+    Click(at + layout.Title(row));
+    Click(at + layout.Centre(1, "Edit0Button"));
+    QTRY_VERIFY_WITH_TIMEOUT(Inode(file) != before, 5000);   // saved
+    QCOMPARE(home.Read("LYRAN.DT0"), list);
+  }
+  const ino_t before = Inode(file);
+  Click(at + layout.Title(0));
+  Click(at + layout.RightEnd(1, "Vol0ScrollBar"));
+  Click(at + layout.Centre(1, "Edit0Button"));
+  QTRY_VERIFY_WITH_TIMEOUT(Inode(file) != before, 5000);
+  QCOMPARE(home.Read("LYRAN.DT0"), QByteArray(list).replace("a.mid\t+0", "a.mid\t+1"));
+  Click(at + layout.Title(1));
+  Screenshot("list_page_odd_bytes");
+  End(*program);
 }
 
 int main(int argc, char** argv) {

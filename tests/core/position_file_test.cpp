@@ -49,6 +49,19 @@ TEST(ReadPositionFile, ChoosesSavedFixedOrCentredPlacement) {
   }
 }
 
+// A position takes the settings file's numbers, then must fit 16 bits: -1 written as
+// 32-bit hexadecimal is a place just off the screen's left edge.
+TEST(ParsePositionFile, TakesTheSettingsNumbersWithinSixteenBits) {
+  const std::pair<const char*, int16_t> rows[] = {
+      {"MANHPOS=$FFFFFFFF", -1}, {"MANHPOS=$FFFF8000", -32768}, {"MANHPOS=-32768", -32768},
+      {"MANHPOS=32767", 32767}, {"MANHPOS=$7FFF", 32767}, {"MANHPOS=$FFFF", kUnusablePosition},
+      {"MANHPOS=32768", kUnusablePosition}, {"MANHPOS=-32769", kUnusablePosition},
+      {"MANHPOS= -12", -12}, {"MANHPOS=12 ", kUnusablePosition}, {"MANHPOS=", kUnusablePosition},
+  };
+  for (const auto& [text, expected] : rows)
+    EXPECT_EQ(ParsePositionFile(text, Positions{}).MANHPOS, expected) << text;
+}
+
 TEST(ReadPositionFile, ReadsTheWindowPositionsWithTheirFallbacks) {
   TempDir home;
   AppState st;

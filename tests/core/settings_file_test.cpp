@@ -24,6 +24,31 @@ struct Read {
   }
 };
 
+// The number rule of both files: blanks before, a sign, decimal digits or "$" and
+// hexadecimal digits read as 32 bits, nothing after, nothing beyond 32 bits.
+TEST(ParseSettingNumber, ReadsNumbersAsTheSettingsFileWritesAndUsersTypeThem) {
+  const std::optional<long> none;
+  const std::pair<const char*, std::optional<long>> rows[] = {
+      // decimal
+      {"0", 0}, {"7", 7}, {"007", 7}, {"00000000000000000001", 1},
+      {"2147483647", 2147483647L}, {"2147483648", none}, {"99999999999", none},
+      {"-2147483648", -2147483648L}, {"-2147483649", none}, {"+2147483648", none},
+      // signs
+      {"+5", 5}, {"-5", -5}, {"-0", 0}, {"+", none}, {"-", none}, {"+-5", none}, {"--5", none}, {"- 5", none},
+      // blanks before, and only blanks
+      {" 3", 3}, {"   -3", -3}, {" $A", 10}, {"\t3", none}, {"", none}, {" ", none},
+      // hexadecimal, 32 bits wide: the top bit makes it negative
+      {"$0", 0}, {"$8", 8}, {"$ff", 255}, {"$FF", 255}, {"$7FFFFFFF", 2147483647L},
+      {"$80000000", -2147483648L}, {"$FFFFFFFE", -2}, {"$FFFFFFFF", -1}, {"$0FFFFFFFF", -1},
+      {"$100000000", none}, {"-$10", -16}, {"+$2", 2}, {"-$FFFFFFFF", 1},
+      {"$", none}, {"$G", none}, {"$-1", none}, {"$ 1", none}, {"0x10", none}, {"$$1", none},
+      // anything after the digits
+      {"3 ", none}, {"12abc", none}, {"1.0", none}, {"1e3", none}, {"$FFx", none}, {"5-", none},
+      {"\x82\x50", none},   // a full-width digit
+  };
+  for (const auto& [text, expected] : rows) EXPECT_EQ(ParseSettingNumber(text), expected) << "'" << text << "'";
+}
+
 TEST(ReadSettingsFile, AppliesTheNumberRuleRangesAndFallbacks) {
   struct Row {
     std::string ini;

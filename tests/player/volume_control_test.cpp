@@ -70,6 +70,13 @@ TEST(VolumeLevelTest, NonHexadecimalFinePartNamesInitvol) {
     EXPECT_NE(std::string(e.what()).find("INITVOL"), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find("$7FZF7FFF"), std::string::npos) << e.what();
   }
+  // A NUL byte shows as "\0" rather than ending the text there.
+  try {
+    VolumeValue(5, std::string("BF\0FBFFF", 8));
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "'$7F\\0F7FFF' は整数ではありません (INITVOL=BF\\0FBFFF)");
+  }
 }
 
 TEST_F(VolumeControlTest, SongOffsetAndBackToTheReference) {

@@ -128,6 +128,15 @@ class ListEditorTest : public ::testing::Test {
   std::string AddedMessage(int n) {
     return Sjis("ＭＩＤＩデータの自動追加を完了し ") + std::to_string(n) + Sjis(" 曲を追加しました");
   }
+  std::string SkippedMessage(const Lines& lines) {
+    std::string text = Sjis("次のファイルは追加できませんでした（") + std::to_string(lines.size()) + Sjis(" 件）");
+    for (const std::string& line : lines) text += "\r\n" + line;
+    return text;
+  }
+  // Paths are ASCII here, the same in CP932 and UTF-8.
+  std::string CaseTwinMessage(const std::string& listed, const std::string& path) {
+    return Sjis("大文字と小文字の違いを除いて「" + listed + "」と同じ名前のため、リストに登録できません: " + path);
+  }
 
   test::TempDir home;
   AppState st;
@@ -447,7 +456,9 @@ TEST_F(ListEditorTest, AutoAddKeepsListedPathsOutFoldingOnlyAsciiLetters) {
   editor[0].PageChosen();
   page[0].chosenDirectory = home.dir() + "m";
   editor[0].AutoButtonClick();
-  EXPECT_EQ(messages.shown, Lines{AddedMessage(1)});
+  // The listed path but for letter case is left out, and the user is told so.
+  const std::string caseTwin = CaseTwinMessage(upperDir + "SONG.MID", dir + "song.mid");
+  EXPECT_EQ(messages.shown, (Lines{AddedMessage(1), SkippedMessage({caseTwin})}));
   EXPECT_EQ(page[0].titles, (Lines{"!1 Full-width", "old", "wide"}));
 
   // Everything listed: nothing added, the file rewritten all the same (CR LF now).
@@ -456,10 +467,41 @@ TEST_F(ListEditorTest, AutoAddKeepsListedPathsOutFoldingOnlyAsciiLetters) {
   editor[0].PageChosen();
   messages.shown.clear();
   editor[0].AutoButtonClick();
-  EXPECT_EQ(messages.shown, Lines{AddedMessage(0)});
+  EXPECT_EQ(messages.shown, (Lines{AddedMessage(0), SkippedMessage({caseTwin})}));
   std::string crlf;
   for (char c : full) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   EXPECT_EQ(ReadList(0), crlf);
+}
+
+// Linux keeps Dup.mid and DUP.mid apart; the list takes the first the folder gives and
+// names the second, with the reason, among the files it could not add.
+TEST_F(ListEditorTest, AutoAddNamesAFileThatDiffersFromAnotherOnlyInLetterCase) {
+  std::filesystem::create_directories(home.path() / "m");
+  const std::string dir = home.dir() + "m/";
+  Song("m/Dup.mid", "Dup");
+  Song("m/DUP.mid", "DUP");
+  Song("m/dup.mid.mid", "Other");   // a name that only looks alike
+  WriteList(0, "");
+  editor[0].PageChosen();
+  page[0].chosenDirectory = home.dir() + "m";
+  editor[0].AutoButtonClick();
+
+  const bool mixedFirst = ReadList(0).find("m/Dup.mid") != std::string::npos;
+  const std::string added = mixedFirst ? "Dup" : "DUP", left = mixedFirst ? "DUP" : "Dup";
+  EXPECT_EQ(ReadList(0), "!1 " + added + "\t" + dir + added + ".mid\t0\t1\r\n!1 Other\t" + dir + "dup.mid.mid\t0\t1\r\n");
+  EXPECT_EQ(messages.shown, (Lines{AddedMessage(2), SkippedMessage({CaseTwinMessage(dir + added + ".mid", dir + left + ".mid")})}));
+
+  // Again: the listed one is simply there, the other is named once more.
+  messages.shown.clear();
+  editor[0].AutoButtonClick();
+  EXPECT_EQ(messages.shown, (Lines{AddedMessage(0), SkippedMessage({CaseTwinMessage(dir + added + ".mid", dir + left + ".mid")})}));
+
+  // A list that holds both names as they are (written by hand) has nothing to say.
+  WriteList(0, "a\t" + dir + "DUP.mid\t+0\t1\r\nb\t" + dir + "Dup.mid\t+0\t1\r\nc\t" + dir + "dup.mid.mid\t+0\t1\r\n");
+  editor[0].PageChosen();
+  messages.shown.clear();
+  editor[0].AutoButtonClick();
+  EXPECT_EQ(messages.shown, Lines{AddedMessage(0)});
 }
 
 TEST_F(ListEditorTest, AutoAddSkipsWhatItCannotReadAndListsItAfterwards) {

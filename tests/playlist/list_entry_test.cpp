@@ -93,6 +93,20 @@ TEST(ListNumbers, RankIsStrictAndVolumeIsLenient) {
       EXPECT_EQ(std::string(e.what()), std::string("'") + bad + "' は整数ではありません");
     }
   }
+  // A NUL byte would cut the error text short; it shows as "\0".
+  const std::pair<std::string, std::string> nul[] = {
+      {std::string("\0", 1), "'\\0' は整数ではありません"},
+      {std::string("1\0" "2", 3), "'1\\02' は整数ではありません"},
+      {std::string("\0\0", 2), "'\\0\\0' は整数ではありません"},
+  };
+  for (const auto& [field, text] : nul) {
+    try {
+      PreferenceRankValue(field);
+      ADD_FAILURE() << "accepted a NUL";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), text);
+    }
+  }
   // The field reaches the error text as readable UTF-8.
   try {
     PreferenceRankValue(Sjis("エム"));

@@ -100,6 +100,8 @@ class ListPageTest : public QObject {
   void controlsByNameCaptionAndHint_data();
   void controlsByNameCaptionAndHint();
   void titleClickShowsTheEntryAndWritesItBack();
+  void untouchedTitleAndPathGoBackByteForByte_data();
+  void untouchedTitleAndPathGoBackByteForByte();
   void selectedTitlesMoveToTheOtherPage();
   void documentButtonsAndAudition();
   void pathFieldShowsTheNoDropCursorWhilePressed();
@@ -206,6 +208,45 @@ void ListPageTest::titleClickShowsTheEntryAndWritesItBack() {
   QTest::keyClick(page->ListListBox, Qt::Key_Down);
   QCOMPARE(page->NameEdit->text(), QStringLiteral("Zebra"));
   QCOMPARE(page->VolPanel->text(), QStringLiteral("-2"));
+}
+
+void ListPageTest::untouchedTitleAndPathGoBackByteForByte_data() {
+  QTest::addColumn<QByteArray>("title");
+  QTest::addColumn<QByteArray>("path");
+  const char* const rows[][3] = {
+      {"byte FF (a real-world MIDI title)", "!1 ABCD\xFF", "/m/a.mid"},
+      {"byte 80", "\x80 Intro", "/m/a.mid"},
+      {"byte A0", "A\xA0" "B", "/m/a.mid"},
+      {"byte FD", "\xFD" "End", "/m/a.mid"},
+      {"lone lead byte at the end", "Song\x81", "/m/a.mid"},
+      {"lead byte before a space", "\x9F Song", "/m/a.mid"},
+      {"ED40, written FA5C when converted", "\xED\x40", "/m/a.mid"},
+      {"8790, written 81E0 when converted", "\x87\x90 x", "/m/a.mid"},
+      {"EEF9, written 81CA when converted", "\xEE\xF9", "/m/a.mid"},
+      {"path with FF and ED40", "Plain", "/m/\xFF\xED\x40.mid"},
+  };
+  for (const auto& r : rows) QTest::newRow(r[0]) << QByteArray(r[1]) << QByteArray(r[2]);
+}
+
+// 修正 with nothing typed leaves the file as it was; moving the volume bar alone changes
+// only the volume field. Bytes without a character and characters CP932 writes two ways
+// come from titles that the auto add reads out of real MIDI files.
+void ListPageTest::untouchedTitleAndPathGoBackByteForByte() {
+  QFETCH(QByteArray, title);
+  QFETCH(QByteArray, path);
+  const std::string line = title.toStdString() + "\t" + path.toStdString();
+  Pages p;
+  p.home.write("LYRAN.DT0", line + "\t+0\t1\r\n");
+  p.Choose(0);
+  ListPage* page = p.Page(0);
+  p.Click(0, 0);
+  page->EditButton->click();
+  QCOMPARE(p.ListFile(0), line + "\t+0\t1\r\n");
+
+  p.Click(0, 0);
+  page->VolScrollBar->setValue(2);
+  page->EditButton->click();
+  QCOMPARE(p.ListFile(0), line + "\t+2\t1\r\n");
 }
 
 // Two titles picked with Ctrl go to list 1; its page shows them, sorted, when chosen.

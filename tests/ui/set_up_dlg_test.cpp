@@ -106,6 +106,7 @@ class SetUpDlgTest : public QObject {
   void timeBandCaptions();
   void timeBandButtonChoosesTheBandsList();
   void directoryEditsKeepWhatWasTyped();
+  void editsKeepTheBytesOfWhatTheUserLeftAlone();
   void referenceButtonServesTheLastPressedEdit();
   void referenceButtonOpensTheFileDialogForTheDocumentTool();
   void placementFollowsOnlyWithPosCtrl();
@@ -286,6 +287,27 @@ void SetUpDlgTest::directoryEditsKeepWhatWasTyped() {
   // The document tool is a command, not a directory.
   QTest::keyClicks(s.Get<QLineEdit>("EditorEdit"), QStringLiteral("mousepad"));
   QCOMPARE(s.w.st.settings.EDTPATH, std::string("mousepad"));
+}
+
+// Paths and commands may hold bytes without a character or a character CP932 writes two
+// ways: showing them in the edits changes nothing, and typing after them keeps them.
+void SetUpDlgTest::editsKeepTheBytesOfWhatTheUserLeftAlone() {
+  const std::string easy = "/m/\xFF/", list0 = "/m/\xED\x40/", list1 = "/m/\x81 x/", tool = "ed \x87\x90";
+  Setup s([&](Settings& settings) {
+    settings.EASYDIR = easy;
+    settings.LST0DIR = list0;
+    settings.LST1DIR = list1;
+    settings.EDTPATH = tool;
+  });
+  s.dlg->SetUpBitBtnClick();
+  QCOMPARE(s.w.st.settings.EASYDIR, easy);
+  QCOMPARE(s.w.st.settings.LST0DIR, list0);
+  QCOMPARE(s.w.st.settings.LST1DIR, list1);
+  QCOMPARE(s.w.st.settings.EDTPATH, tool);
+  auto* editor = s.Get<QLineEdit>("EditorEdit");
+  editor->end(false);
+  QTest::keyClicks(editor, QStringLiteral(" -n"));
+  QCOMPARE(s.w.st.settings.EDTPATH, tool + " -n");
 }
 
 void SetUpDlgTest::referenceButtonServesTheLastPressedEdit() {
