@@ -80,6 +80,11 @@ struct AppState {
   std::string List0FileDir;
   std::string List1FileDir;
 
+  // Why LYRAN95.INI and LYRAN95.POS could not be read when they were taken in (UTF-8;
+  // empty when they were read or were not there): such a file is never written over.
+  std::string SettingsFileUnread;
+  std::string PositionFileUnread;
+
   // Player
   int16_t SongIndex = 0;
   uint8_t QueueList = 0;

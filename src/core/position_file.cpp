@@ -23,11 +23,15 @@ int16_t PositionValue(const std::string& line, int16_t unusable) {
 
 bool ReadPositionFile(AppState& st) {
   std::string text;
+  st.PositionFileUnread.clear();
   try {
-    if (!FileExists(PositionFilePath(st))) return false;
+    if (!SomethingAt(PositionFilePath(st))) return false;
     text = ReadWholeFile(PositionFilePath(st));
-  } catch (const std::exception&) {
-    return false;  // an unreadable file counts as missing
+  } catch (const std::exception& e) {
+    // An unreadable file counts as missing, but is kept from the save.
+    const auto* read = dynamic_cast<const FileReadError*>(&e);
+    st.PositionFileUnread = read ? read->Reason() : e.what();
+    return false;
   }
   Positions& p = st.positions;
   for (const std::string& line : SplitTextLines(text)) {
@@ -41,6 +45,8 @@ bool ReadPositionFile(AppState& st) {
 }
 
 void WritePositionFile(const AppState& st) {
+  if (!st.PositionFileUnread.empty())
+    RefuseToWriteUnreadFile("位置情報ファイル", PositionFilePath(st), st.PositionFileUnread);
   const Positions& p = st.positions;
   std::string text = "MANHPOS=" + std::to_string(p.MANHPOS) + "\r\n" +
                      "MANVPOS=" + std::to_string(p.MANVPOS) + "\r\n" +

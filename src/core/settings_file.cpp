@@ -167,11 +167,14 @@ std::optional<std::string> ReadSettingsFile(AppState& st) {
   StringList& lines = st.InitListBox;
   lines.SetSorted(true);
   lines.Clear();
+  st.SettingsFileUnread.clear();
   try {
-    if (!FileExists(SettingsFilePath(st))) return hint;
+    if (!SomethingAt(SettingsFilePath(st))) return hint;
     lines.LoadFromFile(SettingsFilePath(st));
-  } catch (const std::exception&) {
-    lines.Clear();  // an unreadable file is treated like a missing one
+  } catch (const std::exception& e) {
+    lines.Clear();  // an unreadable file is taken as a missing one, but kept from the save
+    const auto* read = dynamic_cast<const FileReadError*>(&e);
+    st.SettingsFileUnread = read ? read->Reason() : e.what();
     return hint;
   }
   for (std::string_view line : lines) {
@@ -187,6 +190,8 @@ std::optional<std::string> ReadSettingsFile(AppState& st) {
 }
 
 void WriteSettingsFile(AppState& st) {
+  if (!st.SettingsFileUnread.empty())
+    RefuseToWriteUnreadFile("設定ファイル", SettingsFilePath(st), st.SettingsFileUnread);
   StringList& lines = st.InitListBox;
   lines.SetSorted(true);
   lines.Clear();

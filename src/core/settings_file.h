@@ -16,13 +16,15 @@ std::optional<long> ParseSettingNumber(std::string_view text);
 
 // Reads ProgramDir + "LYRAN95.INI" into st.settings (through st.InitListBox). Returns
 // the hint for the order picture (" NOR", " NEW", " RND") when an RNDMODE line was read,
-// nullopt when the file has none. A missing or unreadable file leaves every default.
+// nullopt when the file has none. A missing or unreadable file leaves every default; why
+// it could not be read goes into st.SettingsFileUnread.
 std::optional<std::string> ReadSettingsFile(AppState& st);
 
 // Writes one line for each of the 39 settings, in sorted order, then the sound source
 // page's SNDFONT and EFFECTS, to ProgramDir + "LYRAN95.INI" by replace-with-rename; throws
-// std::runtime_error on failure (the settings in memory stay as they are). The caller
-// shows the confirmation message.
+// std::runtime_error on failure (the settings in memory stay as they are), and
+// UnreadFileKept, writing nothing, over a file that could not be read. The caller shows
+// the confirmation message.
 void WriteSettingsFile(AppState& st);
 
 }  // namespace lyran
