@@ -62,7 +62,12 @@ const Reader kReaders[] = {
        return Throws([&] { BuildListQueue(w.ctx, 0); }) && w.st.MainListBox.Count() == 0;
      }},
     {"LYRAN.DT1", "Play of both lists ends with the error",
-     [](test::FakeWorld& w, const std::string&) { return Throws([&] { BuildListQueue(w.ctx, 2); }); }},
+     [](test::FakeWorld& w, const std::string&) {
+       test::TempDir lists;
+       lists.write("LYRAN.DT0", "good\tp\t+0\t1\r\n");
+       w.st.List0FileDir = lists.dir();
+       return Throws([&] { BuildListQueue(w.ctx, 2); });
+     }},
     {"LYRAN.DT0", "the list page says it cannot read the list",
      [](test::FakeWorld& w, const std::string&) {
        std::vector<std::string> titles;
