@@ -19,9 +19,17 @@ namespace fs = std::filesystem;
 namespace {
 
 // "ファイル「path」を開けません: reason", in the words the rest of the program speaks.
+std::runtime_error FileError(const char* object, const char* failure, const std::string& cp932Path,
+                             const std::string& reason) {
+  return std::runtime_error(std::string(object) + "「" + Cp932ToUtf8(cp932Path) + "」" + failure + ": " + reason);
+}
 std::runtime_error FileError(const char* object, const char* failure, const std::string& cp932Path, int error) {
-  return std::runtime_error(std::string(object) + "「" + Cp932ToUtf8(cp932Path) + "」" + failure + ": " +
-                            SystemErrorText(error));
+  return FileError(object, failure, cp932Path, SystemErrorText(error));
+}
+
+// The reason given for a directory, a pipe, a socket or a device in a file's place.
+std::string NotRegularText(const struct stat& info) {
+  return S_ISDIR(info.st_mode) ? SystemErrorText(EISDIR) : "通常のファイルではありません";
 }
 
 bool EndsWithNoCase(const std::string& name, const std::string& tail) {
@@ -133,8 +141,7 @@ class RegularFile {
 
  private:
   void Require(const struct stat& info) const {
-    if (S_ISDIR(info.st_mode)) throw ReadError("を読み込めません", path_, EISDIR);
-    if (!S_ISREG(info.st_mode)) throw ReadError("を読み込めません", path_, "通常のファイルではありません");
+    if (!S_ISREG(info.st_mode)) throw ReadError("を読み込めません", path_, NotRegularText(info));
   }
 
   const std::string& path_;
@@ -215,7 +222,8 @@ fs::path NewFileBeside(const fs::path& target) {
 void WriteFileReplacing(const std::string& cp932Path, const std::string& bytes) {
   const fs::path target = LinkTarget(cp932Path);
   const fs::path temp = NewFileBeside(target);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // O_NONBLOCK: a pipe of that name without a reader fails the save instead of holding it.
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd < 0) throw FileError("ファイル", "を作成できません", cp932Path, errno);
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -257,8 +265,17 @@ void RemoveLeftNewFile(const std::string& cp932Path) {
 
 void AppendToFile(const std::string& cp932Path, const std::string& bytes) {
   fs::path target = FsPath(cp932Path);
-  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  // As the readers do: what is there must be a regular file, and the open never waits
+  // (a pipe without a reader would hold it).
+  struct stat info;
+  if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    throw FileError("ファイル", "を追記用に開けません", cp932Path, NotRegularText(info));
+  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
   if (fd < 0) throw FileError("ファイル", "を追記用に開けません", cp932Path, errno);
+  if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    throw FileError("ファイル", "を追記用に開けません", cp932Path, NotRegularText(info));
+  }
   off_t oldSize = ::lseek(fd, 0, SEEK_END);
   std::size_t done = 0;
   int error = 0;

@@ -77,6 +77,36 @@ TEST(FileReaders, RefuseWhatIsNoRegularFileAtOnce) {
   }
 }
 
+// The copy to the other list appends to its file, and a save writes its new file: a
+// FIFO that no one reads in either place is refused at once, not waited on.
+TEST(FileWriters, RefuseAFifoWithoutWaiting) {
+  const struct {
+    const char* what;
+    const char* fifo;
+    std::function<void(const TempDir&)> write;
+  } cases[] = {
+      {"an append to the other list", "LYRAN.DT1", [](const TempDir& d) { AppendToFile(d.file("LYRAN.DT1"), "a\tp\t+0\t1\r\n"); }},
+      {"a save whose new file is a FIFO", "LYRAN.DT0.new~", [](const TempDir& d) { WriteFileReplacing(d.file("LYRAN.DT0"), "x"); }},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    test::MakeOdd(OddKind::Fifo, dir.file(c.fifo));
+    std::string error;
+    EXPECT_TRUE(test::ReturnsWithoutWaiting(
+        [&] {
+          try {
+            c.write(dir);
+          } catch (const std::runtime_error& e) {
+            error = e.what();
+          }
+        },
+        {dir.file(c.fifo)}))
+        << c.what << " waited";
+    EXPECT_TRUE(Contains(error, "LYRAN.DT")) << c.what << ": " << error;
+    EXPECT_TRUE(fs::is_fifo(dir.path() / c.fifo)) << c.what;
+  }
+}
+
 TEST(FileReaders, ReadRegularFilesAndLinksToThem) {
   TempDir dir;
   dir.write("song.mid", "MThd and more");
