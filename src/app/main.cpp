@@ -1,12 +1,11 @@
 #include <QApplication>
-#include <csignal>
 
 #include "app/program.h"
+#include "platform/file_size_signal.h"
 
 int main(int argc, char** argv) {
-  // Past the file size limit (ulimit -f) a write then fails with EFBIG and takes the
-  // ordinary error path (the message, the old file whole) instead of ending the program.
-  std::signal(SIGXFSZ, SIG_IGN);
+  // A write past the file size limit fails and is reported instead of ending the program.
+  lyran::CatchFileSizeSignal();
   QApplication app(argc, argv);
   lyran::Program program(app);
   return program.Run();
