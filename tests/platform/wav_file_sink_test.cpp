@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/device_fixture.h"
+#include "platform/file_size_signal.h"
 
 namespace lyran::test {
 namespace {
@@ -131,7 +132,7 @@ TEST(WavFileSink, AFailedWriteStopsTheWritingNotTheSongs) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);   // as the program has it
+    CatchFileSizeSignal();   // as the program does at start
     const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(fd, STDERR_FILENO);
     rlimit size{};

@@ -52,7 +52,7 @@ inline void MakeOdd(OddKind kind, const std::string& path) {
 }
 
 // Files may grow only to a set size while it lives; past it a write fails with EFBIG, as
-// it does in the program, which ignores SIGXFSZ.
+// it does in the program, which SIGXFSZ does not end.
 class FileSizeLimit {
  public:
   explicit FileSizeLimit(rlim_t bytes) {
