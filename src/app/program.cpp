@@ -27,6 +27,7 @@
 #include "player/song_start.h"
 #include "player/transport.h"
 #include "player/volume_control.h"
+#include "playlist/saved_files.h"
 #include "ui/arts_dlg.h"
 #include "ui/bad_dlg.h"
 #include "ui/control_events.h"
@@ -129,6 +130,8 @@ void Program::CreateMainWindow(const std::string& programDir) {
       },
       [this] { ArmAutoStart(st_.settings, *openTimer_, *mainForm_); });
   mainForm_->FormCreate(programDir, CommandLineParameters());
+  // The first copy alone, once it knows where the files lie.
+  RemoveLeftNewFiles(st_);
 }
 
 void Program::CreateOtherWindows() {

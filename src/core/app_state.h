@@ -81,6 +81,11 @@ struct AppState {
   std::string List0FileDir;
   std::string List1FileDir;
 
+  // Why LYRAN95.INI and LYRAN95.POS could not be read when they were taken in (UTF-8;
+  // empty when they were read or were not there): such a file is never written over.
+  std::string SettingsFileUnread;
+  std::string PositionFileUnread;
+
   // Player; the run's phase and position are the transport's (player/run_state.h).
   uint8_t QueueList = 0;
   int16_t IntroSeconds = 30;

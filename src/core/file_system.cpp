@@ -9,6 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "core/cp932.h"
 
 namespace lyran {
@@ -16,9 +19,17 @@ namespace fs = std::filesystem;
 namespace {
 
 // "ファイル「path」を開けません: reason", in the words the rest of the program speaks.
+std::runtime_error FileError(const char* object, const char* failure, const std::string& cp932Path,
+                             const std::string& reason) {
+  return std::runtime_error(std::string(object) + "「" + Cp932ToUtf8(cp932Path) + "」" + failure + ": " + reason);
+}
 std::runtime_error FileError(const char* object, const char* failure, const std::string& cp932Path, int error) {
-  return std::runtime_error(std::string(object) + "「" + Cp932ToUtf8(cp932Path) + "」" + failure + ": " +
-                            SystemErrorText(error));
+  return FileError(object, failure, cp932Path, SystemErrorText(error));
+}
+
+// The reason given for a directory, a pipe, a socket or a device in a file's place.
+std::string NotRegularText(const struct stat& info) {
+  return S_ISDIR(info.st_mode) ? SystemErrorText(EISDIR) : "通常のファイルではありません";
 }
 
 bool EndsWithNoCase(const std::string& name, const std::string& tail) {
@@ -49,6 +60,7 @@ std::string SystemErrorText(int error) {
     case ENFILE: return "開いているファイルが多すぎます";
     case ELOOP: return "シンボリックリンクが循環しています";
     case EBUSY: return "使用中です";
+    case EFBIG: return "ファイルの大きさの上限を超えます";
     default: return "システムエラー " + std::to_string(error) + " (" + std::strerror(error) + ")";
   }
 }
@@ -67,64 +79,151 @@ bool DirectoryExists(const std::string& cp932Path) {
   return !cp932Path.empty() && fs::is_directory(FsPath(cp932Path), ec);
 }
 
-std::string ReadFirstBytes(const std::string& cp932Path, std::size_t count) {
-  std::FILE* f = std::fopen(FsPath(cp932Path).c_str(), "rb");
-  if (!f) throw FileError("ファイル", "を開けません", cp932Path, errno);
+bool SomethingAt(const std::string& cp932Path) {
+  std::error_code ec;
+  return !cp932Path.empty() && fs::exists(FsPath(cp932Path), ec);
+}
+
+namespace {
+
+FileReadError ReadError(const char* failure, const std::string& cp932Path, std::string reason) {
+  return FileReadError("ファイル「" + Cp932ToUtf8(cp932Path) + "」" + failure + ": " + reason, reason);
+}
+FileReadError ReadError(const char* failure, const std::string& cp932Path, int error) {
+  return ReadError(failure, cp932Path, SystemErrorText(error));
+}
+
+// A regular file opened for reading, never waiting on what lies at the path: the type is
+// looked at before the open (a device is not even opened) and again after it (the name
+// may have changed in between); O_NONBLOCK keeps the open of a pipe from waiting for a
+// writer. Closed when it goes.
+class RegularFile {
+ public:
+  explicit RegularFile(const std::string& cp932Path) : path_(cp932Path) {
+    const fs::path on = FsPath(cp932Path);
+    struct stat before;
+    if (::stat(on.c_str(), &before) != 0) throw ReadError("を開けません", path_, errno);
+    Require(before);
+    fd_ = ::open(on.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0) throw ReadError("を開けません", path_, errno);
+    if (::fstat(fd_, &info_) != 0) {
+      const int error = errno;
+      ::close(fd_);
+      throw ReadError("を読み込めません", path_, error);
+    }
+    try {
+      Require(info_);
+    } catch (...) {
+      ::close(fd_);
+      throw;
+    }
+  }
+  ~RegularFile() { ::close(fd_); }
+  RegularFile(const RegularFile&) = delete;
+  RegularFile& operator=(const RegularFile&) = delete;
+
+  // The size the file system gives; 0 may hide content, as on some virtual file systems.
+  std::size_t Size() const { return static_cast<std::size_t>(info_.st_size); }
+  // Hands the bytes from the start to `piece` in blocks of at most `block` until it
+  // returns false, `count` bytes have gone, or the file ends.
+  void Read(std::size_t count, std::size_t block, const std::function<bool(std::string_view)>& piece) {
+    std::vector<char> buffer(std::min(block, std::max<std::size_t>(count, 1)));
+    std::size_t done = 0;
+    // With the size known the read that would only find the end is left out.
+    while (done < count && (Size() == 0 || done < Size())) {
+      ssize_t n = ::read(fd_, buffer.data(), std::min(buffer.size(), count - done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throw ReadError("を読み込めません", path_, errno);
+      if (n == 0 || !piece(std::string_view(buffer.data(), static_cast<std::size_t>(n)))) return;
+      done += static_cast<std::size_t>(n);
+    }
+  }
+
+ private:
+  void Require(const struct stat& info) const {
+    if (!S_ISREG(info.st_mode)) throw ReadError("を読み込めません", path_, NotRegularText(info));
+  }
+
+  const std::string& path_;
+  int fd_ = -1;
+  struct stat info_ {};
+};
+
+std::string ReadUpTo(RegularFile& file, std::size_t count) {
   std::string data;
   // A file read whole is held in a buffer of its own size, not one grown by doubling.
-  struct stat info;
-  if (::fstat(::fileno(f), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-    data.reserve(std::min(count, static_cast<std::size_t>(info.st_size)));
-  char buffer[65536];
-  while (data.size() < count) {
-    std::size_t want = std::min(sizeof buffer, count - data.size());
-    std::size_t got = std::fread(buffer, 1, want, f);
-    data.append(buffer, got);
-    if (got < want) break;
-  }
-  bool failed = std::ferror(f);
-  int error = errno;
-  std::fclose(f);
-  if (failed) throw FileError("ファイル", "を読み込めません", cp932Path, error);
+  if (file.Size() > 0) data.reserve(std::min(count, file.Size()));
+  file.Read(count, 65536, [&data](std::string_view piece) {
+    data.append(piece);
+    return true;
+  });
   return data;
 }
 
-void ReadFilePieces(const std::string& cp932Path, const std::function<bool(std::string_view)>& piece) {
-  // O_NONBLOCK: opening a pipe must not wait for a writer that never comes.
-  int fd = ::open(FsPath(cp932Path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) throw FileError("ファイル", "を開けません", cp932Path, errno);
-  struct stat info;
-  int error = 0;
-  if (::fstat(fd, &info) != 0) error = errno;
-  else if (S_ISDIR(info.st_mode)) error = EISDIR;
-  if (error == 0 && !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    throw std::runtime_error("ファイル「" + Cp932ToUtf8(cp932Path) + "」を読み込めません: 通常のファイルではありません");
-  }
-  char buffer[512];
-  off_t done = 0;
-  // With the size known the read that would only find the end is left out (a size of 0
-  // may hide content, as on some virtual file systems, so that file is read to its end).
-  while (error == 0 && (info.st_size == 0 || done < info.st_size)) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error = errno;
-    if (n <= 0 || !piece(std::string_view(buffer, static_cast<std::size_t>(n)))) break;
-    done += n;
-  }
-  ::close(fd);
-  if (error != 0) throw FileError("ファイル", "を読み込めません", cp932Path, error);
+}  // namespace
+
+std::string ReadFirstBytes(const std::string& cp932Path, std::size_t count) {
+  RegularFile file(cp932Path);
+  return ReadUpTo(file, count);
 }
 
 std::string ReadWholeFile(const std::string& cp932Path) {
   return ReadFirstBytes(cp932Path, static_cast<std::size_t>(-1));
 }
 
-void WriteFileReplacing(const std::string& cp932Path, const std::string& bytes) {
-  fs::path target = FsPath(cp932Path);
+std::optional<std::string> ReadWholeFileUpTo(const std::string& cp932Path, std::size_t maxBytes) {
+  RegularFile file(cp932Path);
+  if (file.Size() > maxBytes) return std::nullopt;
+  std::string data = ReadUpTo(file, maxBytes == static_cast<std::size_t>(-1) ? maxBytes : maxBytes + 1);
+  if (data.size() > maxBytes) return std::nullopt;   // it grew, or its size was not told
+  return data;
+}
+
+void ReadFilePieces(const std::string& cp932Path, const std::function<bool(std::string_view)>& piece) {
+  RegularFile file(cp932Path);
+  file.Read(static_cast<std::size_t>(-1), 512, piece);
+}
+
+void RefuseToWriteUnreadFile(const char* object, const std::string& cp932Path, const std::string& reason) {
+  throw UnreadFileKept(std::string(object) + "「" + Cp932ToUtf8(cp932Path) + "」は読み込めなかったので、書き込みません: " +
+                       reason);
+}
+
+namespace {
+
+// Beyond this many links in a row the system itself gives up (ELOOP).
+constexpr int kMaxLinkLevels = 40;
+
+// The place a path names once every symbolic link at its end is followed: the path itself
+// when it is no link, the place a link to nothing names. A relative link is taken from
+// the link's own directory, as the system takes it; nothing is cut lexically, so that
+// ".." keeps the meaning the system gives it.
+fs::path LinkTarget(const std::string& cp932Path) {
+  fs::path at = FsPath(cp932Path);
+  for (int level = 0;; ++level) {
+    struct stat info;
+    if (::lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return at;
+    if (level == kMaxLinkLevels) throw FileError("ファイル", "を置き換えられません", cp932Path, ELOOP);
+    std::error_code ec;
+    fs::path next = fs::read_symlink(at, ec);
+    if (ec) throw FileError("ファイル", "を置き換えられません", cp932Path, ec.value());
+    at = next.is_absolute() ? next : at.parent_path() / next;
+  }
+}
+
+fs::path NewFileBeside(const fs::path& target) {
   fs::path temp = target;
   temp += ".new~";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  return temp;
+}
+
+}  // namespace
+
+void WriteFileReplacing(const std::string& cp932Path, const std::string& bytes) {
+  const fs::path target = LinkTarget(cp932Path);
+  const fs::path temp = NewFileBeside(target);
+  // O_NONBLOCK: a pipe of that name without a reader fails the save instead of holding it.
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd < 0) throw FileError("ファイル", "を作成できません", cp932Path, errno);
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -150,10 +249,33 @@ void WriteFileReplacing(const std::string& cp932Path, const std::string& bytes) 
   }
 }
 
+void RemoveLeftNewFile(const std::string& cp932Path) {
+  fs::path target;
+  try {
+    target = LinkTarget(cp932Path);
+  } catch (const std::runtime_error&) {
+    return;   // a loop of links: no save could have left anything
+  }
+  struct stat info;
+  if (::stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  const fs::path temp = NewFileBeside(target);
+  if (::lstat(temp.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  ::unlink(temp.c_str());
+}
+
 void AppendToFile(const std::string& cp932Path, const std::string& bytes) {
   fs::path target = FsPath(cp932Path);
-  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  // As the readers do: what is there must be a regular file, and the open never waits
+  // (a pipe without a reader would hold it).
+  struct stat info;
+  if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    throw FileError("ファイル", "を追記用に開けません", cp932Path, NotRegularText(info));
+  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
   if (fd < 0) throw FileError("ファイル", "を追記用に開けません", cp932Path, errno);
+  if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    throw FileError("ファイル", "を追記用に開けません", cp932Path, NotRegularText(info));
+  }
   off_t oldSize = ::lseek(fd, 0, SEEK_END);
   std::size_t done = 0;
   int error = 0;

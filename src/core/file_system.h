@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lyran {
@@ -22,18 +24,55 @@ std::string SystemErrorText(int error);
 
 bool FileExists(const std::string& cp932Path);   // a regular file (or link to one)
 bool DirectoryExists(const std::string& cp932Path);
+// Anything at all at the path, a link followed (a link to nothing is nothing).
+bool SomethingAt(const std::string& cp932Path);
 
-// The whole file; throws std::runtime_error with a clear text when it cannot be read.
+// Why a file could not be read: what() names the file; Reason() alone says why (UTF-8),
+// for callers that name the file in words of their own.
+class FileReadError : public std::runtime_error {
+ public:
+  FileReadError(const std::string& what, std::string reason) : std::runtime_error(what), reason_(std::move(reason)) {}
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  std::string reason_;
+};
+
+// The readers take regular files only (a link to one counts) and open them without
+// waiting: a directory, a pipe or a device in the file's place is refused at once with
+// FileReadError, as is a file that cannot be opened or read.
+// The whole file.
 std::string ReadWholeFile(const std::string& cp932Path);
-// At most `count` first bytes of the file; throws like ReadWholeFile.
+// At most `count` first bytes of the file.
 std::string ReadFirstBytes(const std::string& cp932Path, std::size_t count);
-// Hands a regular file's bytes from its start, piece by piece, to `piece` until it
-// returns false or the file ends. Anything else (a directory, a pipe, a device) is refused
-// without waiting on it. Throws std::runtime_error naming the file when it cannot be read.
+// The whole file when it holds at most `maxBytes`; nullopt, with nothing read, when it
+// holds more.
+std::optional<std::string> ReadWholeFileUpTo(const std::string& cp932Path, std::size_t maxBytes);
+// Hands the file's bytes from its start, piece by piece, to `piece` until it returns
+// false or the file ends.
 void ReadFilePieces(const std::string& cp932Path, const std::function<bool(std::string_view)>& piece);
-// Writes a new file beside the target and renames it into place; throws
-// std::runtime_error naming the file on failure, leaving any old file whole.
+
+// A save refused because the file it would replace could not be read when the program
+// took it in: what the user had in it is kept.
+class UnreadFileKept : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+// Throws UnreadFileKept in the words "<object>「path」は読み込めなかったので、書き込みません:
+// <reason>"; `object` and `reason` are UTF-8.
+[[noreturn]] void RefuseToWriteUnreadFile(const char* object, const std::string& cp932Path, const std::string& reason);
+
+// Writes a new file beside the file the path names and renames it into place; throws
+// std::runtime_error naming the file on failure, leaving any old file whole. A symbolic
+// link is followed to its target, every level, so that the link stays a link and the
+// new file takes the target's place (a link to nothing gets its target made, as an
+// append makes it).
 void WriteFileReplacing(const std::string& cp932Path, const std::string& bytes);
+// Removes the new file that a replacing write of the path left behind when it was ended
+// before its rename (the program killed mid-save): only a regular file of that one name,
+// and only while the file itself is there, since otherwise the new file may be the only
+// copy. Quiet: whatever cannot be removed stays.
+void RemoveLeftNewFile(const std::string& cp932Path);
 // Appends to the file, creating it when it is not there; on failure the file is cut back
 // to its old length (so it never ends in half a line) and std::runtime_error names it.
 void AppendToFile(const std::string& cp932Path, const std::string& bytes);

@@ -44,16 +44,24 @@ std::string PositionFileText(const Positions& p) {
 
 bool ReadPositionFile(AppState& st) {
   std::string text;
+  st.PositionFileUnread.clear();
   try {
-    if (!FileExists(PositionFilePath(st))) return false;
+    if (!SomethingAt(PositionFilePath(st))) return false;
     text = ReadWholeFile(PositionFilePath(st));
-  } catch (const std::exception&) {
-    return false;  // an unreadable file counts as missing
+  } catch (const std::exception& e) {
+    // An unreadable file counts as missing, but is kept from the save.
+    const auto* read = dynamic_cast<const FileReadError*>(&e);
+    st.PositionFileUnread = read ? read->Reason() : e.what();
+    return false;
   }
   const Positions& p = st.positions = ParsePositionFile(text, st.positions);
   return st.settings.POSCTRL != 1 && p.MANHPOS != kUnusablePosition && p.MANVPOS != kUnusablePosition;
 }
 
-void WritePositionFile(const AppState& st) { WriteFileReplacing(PositionFilePath(st), PositionFileText(st.positions)); }
+void WritePositionFile(const AppState& st) {
+  if (!st.PositionFileUnread.empty())
+    RefuseToWriteUnreadFile("位置情報ファイル", PositionFilePath(st), st.PositionFileUnread);
+  WriteFileReplacing(PositionFilePath(st), PositionFileText(st.positions));
+}
 
 }  // namespace lyran

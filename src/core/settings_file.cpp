@@ -198,17 +198,25 @@ std::string SettingsFileText(const Settings& settings) {
 
 std::optional<std::string> ReadSettingsFile(AppState& st) {
   std::string bytes;
+  st.SettingsFileUnread.clear();
   try {
-    if (!FileExists(SettingsFilePath(st))) return std::nullopt;
+    if (!SomethingAt(SettingsFilePath(st))) return std::nullopt;
     bytes = ReadWholeFile(SettingsFilePath(st));
-  } catch (const std::exception&) {
-    return std::nullopt;  // an unreadable file is treated like a missing one
+  } catch (const std::exception& e) {
+    // An unreadable file is taken as a missing one, but kept from the save.
+    const auto* read = dynamic_cast<const FileReadError*>(&e);
+    st.SettingsFileUnread = read ? read->Reason() : e.what();
+    return std::nullopt;
   }
   SettingsText read = ParseSettingsFile(bytes, st.settings);
   st.settings = read.settings;
   return read.orderHint;
 }
 
-void WriteSettingsFile(AppState& st) { WriteFileReplacing(SettingsFilePath(st), SettingsFileText(st.settings)); }
+void WriteSettingsFile(AppState& st) {
+  if (!st.SettingsFileUnread.empty())
+    RefuseToWriteUnreadFile("設定ファイル", SettingsFilePath(st), st.SettingsFileUnread);
+  WriteFileReplacing(SettingsFilePath(st), SettingsFileText(st.settings));
+}
 
 }  // namespace lyran

@@ -29,12 +29,14 @@ SettingsText ParseSettingsFile(std::string_view bytes, const Settings& start);
 std::string SettingsFileText(const Settings& settings);
 
 // Reads ProgramDir + "LYRAN95.INI" into st.settings. Returns the order picture's hint
-// as ParseSettingsFile does. A missing or unreadable file leaves every default.
+// as ParseSettingsFile does. A missing or unreadable file leaves every default; why
+// it could not be read goes into st.SettingsFileUnread.
 std::optional<std::string> ReadSettingsFile(AppState& st);
 
 // Writes SettingsFileText to ProgramDir + "LYRAN95.INI" by replace-with-rename; throws
-// std::runtime_error on failure (the settings in memory stay as they are). The caller
-// shows the confirmation message.
+// std::runtime_error on failure (the settings in memory stay as they are), and
+// UnreadFileKept, writing nothing, over a file that could not be read. The caller shows
+// the confirmation message.
 void WriteSettingsFile(AppState& st);
 
 }  // namespace lyran

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 
 #include "core/cp932.h"
 #include "core/file_system.h"
@@ -49,15 +49,14 @@ DeviceError SongFileError(const std::string& cp932Path, const std::string& reaso
 }
 
 std::string ReadSongFile(const std::string& cp932Path) {
-  const std::filesystem::path path = FsPath(cp932Path);
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error) throw SongFileError(cp932Path, SystemErrorText(error.value()));
-  if (size > kMaxSongBytes) throw SongFileError(cp932Path, "ＭＩＤＩファイルとしては大きすぎます");
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes(size, '\0');
-  if (!in.read(bytes.data(), std::streamsize(size))) throw SongFileError(cp932Path, "読み込めません");
-  return bytes;
+  std::optional<std::string> bytes;
+  try {
+    bytes = ReadWholeFileUpTo(cp932Path, kMaxSongBytes);
+  } catch (const FileReadError& e) {
+    throw SongFileError(cp932Path, e.Reason());
+  }
+  if (!bytes) throw SongFileError(cp932Path, "ＭＩＤＩファイルとしては大きすぎます");
+  return std::move(*bytes);
 }
 
 }  // namespace

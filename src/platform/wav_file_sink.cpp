@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -46,17 +48,19 @@ std::vector<unsigned char> Header(int sampleRate, uint32_t dataBytes) {
   return h;
 }
 
-bool WriteAll(int fd, const void* data, size_t size, off_t at) {
+// 0, or the system's error number (ENOSPC for a write that took nothing).
+int WriteAll(int fd, const void* data, size_t size, off_t at) {
   auto* p = static_cast<const unsigned char*>(data);
   while (size > 0) {
     ssize_t n = pwrite(fd, p, size, at);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;
     p += n;
     size -= size_t(n);
     at += n;
   }
-  return true;
+  return 0;
 }
 
 int16_t ToPcm(float v) { return int16_t(std::lrint(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); }
@@ -76,8 +80,8 @@ void WavFileSink::OpenFile() {
     throw DeviceError("音声を出力できません: LYRAN95_AUDIO_DRIVER が file ですが、LYRAN95_AUDIO_FILE にファイルの指定がありません。");
   }
   fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd_ < 0 || !WriteAll(fd_, Header(sampleRate_, 0).data(), kHeaderBytes, 0)) {
-    const int error = errno;
+  const int error = fd_ < 0 ? errno : WriteAll(fd_, Header(sampleRate_, 0).data(), kHeaderBytes, 0);
+  if (error != 0) {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
     throw DeviceError("音声を出力できません: WAV ファイル「" + path_ + "」(LYRAN95_AUDIO_FILE) に書き込めません: " +
@@ -86,9 +90,7 @@ void WavFileSink::OpenFile() {
 }
 
 void WavFileSink::Start() {
-  if (thread_.joinable() && !failed_) return;
-  if (thread_.joinable()) thread_.join();
-  if (failed_) throw DeviceError("音声を出力できません: WAV ファイル「" + path_ + "」(LYRAN95_AUDIO_FILE) への書き込みに失敗しました。");
+  if (thread_.joinable()) return;
   if (fd_ < 0) OpenFile();
   stopping_ = false;
   thread_ = std::thread([this] { Run(); });
@@ -111,9 +113,8 @@ void WavFileSink::Run() {
   const auto blockTime = std::chrono::duration<double>(double(kBlockFrames) / sampleRate_);
   for (uint64_t block = 1;; ++block) {
     source_.RenderAudio(left.data(), right.data(), kBlockFrames);
-    if (!WriteBlock(left.data(), right.data(), kBlockFrames)) {
-      failed_ = true;
-      return;
+    if (writing_) {
+      if (const int error = WriteBlock(left.data(), right.data(), kBlockFrames)) StopWriting(error);
     }
     auto due = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(blockTime * double(block));
     std::unique_lock lock(mutex_);
@@ -123,21 +124,30 @@ void WavFileSink::Run() {
 
 // Data first, then the sizes: a kill in between leaves a valid file with a few bytes
 // past its declared data.
-bool WavFileSink::WriteBlock(const float* left, const float* right, int frames) {
+int WavFileSink::WriteBlock(const float* left, const float* right, int frames) {
   const uint64_t bytes = uint64_t(frames) * kBytesPerFrame;
-  if (dataBytes_ + bytes > kMaxDataBytes) return true;
+  if (dataBytes_ + bytes > kMaxDataBytes) return 0;
   std::vector<unsigned char> pcm(bytes);
   for (int i = 0; i < frames; ++i) {
     Put16(&pcm[size_t(i) * 4], uint16_t(ToPcm(left[i])));
     Put16(&pcm[size_t(i) * 4 + 2], uint16_t(ToPcm(right[i])));
   }
-  if (!WriteAll(fd_, pcm.data(), bytes, off_t(kHeaderBytes + dataBytes_))) return false;
+  if (const int error = WriteAll(fd_, pcm.data(), bytes, off_t(kHeaderBytes + dataBytes_))) return error;
   dataBytes_ += bytes;
   unsigned char sizes[4];
   Put32(sizes, uint32_t(36 + dataBytes_));
-  if (!WriteAll(fd_, sizes, 4, 4)) return false;
+  if (const int error = WriteAll(fd_, sizes, 4, 4)) return error;
   Put32(sizes, uint32_t(dataBytes_));
   return WriteAll(fd_, sizes, 4, 40);
+}
+
+// A full disk or the file size limit: the file keeps what it has (its sizes count the
+// whole blocks), the songs play on in time as before, and the user hears of it once.
+// The writing thread.
+void WavFileSink::StopWriting(int error) {
+  writing_ = false;
+  std::fprintf(stderr, "lyran95: WAV ファイル「%s」(LYRAN95_AUDIO_FILE) に書き込めません: %s。ここから先の音は書き込みません\n",
+               path_.c_str(), SystemErrorText(error).c_str());
 }
 
 }  // namespace lyran

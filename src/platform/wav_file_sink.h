@@ -1,11 +1,11 @@
 // Sound into a WAV file for machines without sound: 16-bit stereo PCM written in real
 // time by a thread of its own, the RIFF sizes rewritten after every block so that the
 // file is a valid WAV whenever it is closed, even when the program is killed. One file
-// for the program's run: silence while nothing plays is not written. Start and Stop on
-// the UI thread.
+// for the program's run: silence while nothing plays is not written. A write that fails
+// (a full disk, the file size limit) ends the writing for the run, not the sound's time.
+// Start and Stop on the UI thread.
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -31,14 +31,15 @@ class WavFileSink final : public AudioSink {
  private:
   void OpenFile();
   void Run();
-  bool WriteBlock(const float* left, const float* right, int frames);
+  int WriteBlock(const float* left, const float* right, int frames);
+  void StopWriting(int error);
 
   std::string path_;
   int sampleRate_;
   RenderSource& source_;
   int fd_ = -1;
   uint64_t dataBytes_ = 0;
-  std::atomic<bool> failed_{false};   // set by the writing thread when a write fails
+  bool writing_ = true;   // the writing thread's: false once a write has failed
 
   std::thread thread_;
   std::mutex mutex_;

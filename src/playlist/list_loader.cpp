@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <stdexcept>
 
 #include "core/cp932.h"
@@ -31,11 +30,6 @@ std::string NotRecordedMessage(int list, const std::string& utf8Reason) {
   static const std::string format =
       Sjis("異常行を検出した（異常行は読込スキップしたが LYRAN95.NG%d ファイルに記録できなかった）");
   return WithListNumber(format, list) + "\r\n" + Sjis(utf8Reason);
-}
-
-bool SomethingAt(const std::string& cp932Path) {
-  std::error_code ec;
-  return std::filesystem::exists(FsPath(cp932Path), ec);
 }
 
 // The list file's bytes; false when there is no such file.

@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
+#include "core/file_system.h"
 #include "core/position_file.h"
 #include "core/settings_file.h"
 #include "core/start_directories.h"
@@ -393,13 +394,19 @@ void TMainForm::ModeImageMouseDown(Qt::MouseButton button) {
   if (button == Qt::RightButton) StepOrderMode(-1);
 }
 
-// A failing write throws: the error box shows and the window stays open.
+// A failing write throws: the error box shows and the window stays open. A position
+// file that could not be read is kept as it is, which no second try would change: the
+// error box says so and the program ends as asked.
 void TMainForm::PowBitBtnClick() {
   if (st_.settings.POSCTRL == 0) {
     const QPoint at = pos() - ScreenOrigin();
     st_.positions.MANHPOS = static_cast<int16_t>(at.x());
     st_.positions.MANVPOS = static_cast<int16_t>(at.y());
-    WritePositionFile(st_);
+    try {
+      WritePositionFile(st_);
+    } catch (const UnreadFileKept& kept) {
+      ShowErrorBox(this, QString::fromUtf8(kept.what()));
+    }
   }
   close();
 }

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <functional>
+#include <sys/resource.h>
 #include <fstream>
 #include <memory>
 
@@ -50,6 +52,7 @@ struct Home {
   QString homeOverride;  // a LYRAN95_HOME other than dir
   QString cwd;           // where the program starts, when not the test's own directory
   QStringList sound;     // NAME=value of the sound: none unless a test plays
+  std::function<void()> inChild;   // runs in the program's process before it starts
 };
 
 // Where a control of the setup dialog lies in the dialog's client area, from a dialog
@@ -114,6 +117,8 @@ class ProgramTest : public QObject {
   void remotePowerEndsTheProgram();
   void setupDialogOpensWhileTheBarPlaysAndItsSaveReadsBack();
   void singlePlayPlaysAMidiFileAndConvertsASongFile();
+  void aFileSizeLimitFailsTheWritesNotTheProgram();
+  void whatAKilledSaveLeftGoesAtStart();
 
  private:
   QProcessEnvironment Environment(const Home& home) const;
@@ -162,6 +167,7 @@ std::unique_ptr<QProcess> ProgramTest::Start(const Home& home) {
   p->setProcessEnvironment(Environment(home));
   p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   if (!home.cwd.isEmpty()) p->setWorkingDirectory(home.cwd);
+  if (home.inChild) p->setChildProcessModifier(home.inChild);
   p->start(Executable(), {});
   p->waitForStarted();
   return p;
@@ -556,6 +562,65 @@ void ProgramTest::singlePlayPlaysAMidiFileAndConvertsASongFile() {
   QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(midi + "TUNE.MID"), 5000);
   QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(wav).size() > played + 44100 * 4, 10000);   // the converted song
   EndWith(*bar, SIGTERM);
+}
+
+// Under a file size limit (ulimit -f) that the WAV's first block and the position file
+// pass: the sound stops going into the file while the program runs on, and the power
+// button's save fails with its error box, the old position file whole.
+void ProgramTest::aFileSizeLimitFailsTheWritesNotTheProgram() {
+  Home home;
+  const QString wav = home.dir.filePath(QStringLiteral("out.wav"));
+  home.sound = {"LYRAN95_AUDIO_DRIVER=file", "LYRAN95_AUDIO_FILE=" + wav,
+                "LYRAN95_SOUNDFONT=/usr/share/sounds/sf2/TimGM6mb.sf2"};
+  const QString song = home.dir.filePath(QStringLiteral("song.mid"));
+  home.Write(QStringLiteral("song.mid"), QByteArray::fromStdString(lyran::test::SimpleSong(64, 16, 480, 73)));
+  home.Write(QStringLiteral("LYRAN.DT0"), "Song\t" + song.toUtf8() + "\t+0\t1\r\n");
+  home.Write(QStringLiteral("LYRAN95.INI"), "PLAYMOD=0\r\nATSTART=1\r\nSENDRST=0\r\nINTLOCK=0\r\n");
+  const QByteArray pos = "MANHPOS=100\r\nMANVPOS=50\r\n";
+  home.Write(QStringLiteral("LYRAN95.POS"), pos);
+  home.inChild = [] {
+    ::signal(SIGXFSZ, SIG_DFL);   // as a shell leaves it
+    rlimit size{};
+    ::getrlimit(RLIMIT_FSIZE, &size);
+    size.rlim_cur = 50;
+    ::setrlimit(RLIMIT_FSIZE, &size);
+  };
+  auto program = Start(home);
+  const QString bar = WindowOf(*program);
+  QVERIFY(!bar.isEmpty());
+  QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(wav).size() >= 44, 15000);   // the auto start has played
+  QTest::qWait(1500);
+  QVERIFY2(program->state() == QProcess::Running,
+           qPrintable(QStringLiteral("ended with %1, signal %2").arg(program->exitCode()).arg(program->exitStatus())));
+  QVERIFY(QFileInfo(wav).size() <= 50);
+
+  const QPoint power = QPoint(100, 50) + QPoint(1 + 9 + 3 + 12, 1 + 6 + 2 + 7);
+  Run({"xdotool", "mousemove", QString::number(power.x()), QString::number(power.y()), "sleep", "0.3", "click", "1"});
+  const QString box = MessageBoxOver(*program, bar);
+  QVERIFY2(!box.isEmpty(), "no error box for the failed save");
+  QCOMPARE(program->state(), QProcess::Running);
+  QCOMPARE(home.Read(QStringLiteral("LYRAN95.POS")), pos);
+  QVERIFY(!QFile::exists(home.dir.filePath(QStringLiteral("LYRAN95.POS.new~"))));
+  SendKeys(box, {"key", "Return"});
+  EndWith(*program, SIGTERM);
+}
+
+// The new files that saves ended by a kill left go at start where their files are there;
+// one whose file is not there may be the only copy and stays.
+void ProgramTest::whatAKilledSaveLeftGoesAtStart() {
+  Home home;
+  home.Write(QStringLiteral("LYRAN95.INI"), "SENDRST=0\r\n");
+  home.Write(QStringLiteral("LYRAN95.INI.new~"), "SENDRST=");
+  home.Write(QStringLiteral("LYRAN.DT0"), "Song\tsong.mid\t+0\t1\r\n");
+  home.Write(QStringLiteral("LYRAN.DT0.new~"), "Song\tso");
+  home.Write(QStringLiteral("LYRAN95.POS.new~"), "MANHPOS=100\r\n");
+  auto program = Start(home);
+  QVERIFY(!WindowOf(*program).isEmpty());
+  QVERIFY(!QFile::exists(home.dir.filePath(QStringLiteral("LYRAN95.INI.new~"))));
+  QVERIFY(!QFile::exists(home.dir.filePath(QStringLiteral("LYRAN.DT0.new~"))));
+  QCOMPARE(home.Read(QStringLiteral("LYRAN95.POS.new~")), QByteArray("MANHPOS=100\r\n"));
+  QCOMPARE(home.Read(QStringLiteral("LYRAN95.INI")), QByteArray("SENDRST=0\r\n"));
+  EndWith(*program, SIGTERM);
 }
 
 QTEST_MAIN(ProgramTest)

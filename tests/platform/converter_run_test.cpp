@@ -225,6 +225,29 @@ TEST(SpawnRunnerTest, RefusesWhatItCannotStart) {
   EXPECT_TRUE(probe.Exists((root / "plain").string()));
 }
 
+// The program ignores SIGPIPE's and SIGXFSZ's defaults for itself; a converter starts
+// with them as a shell would leave them, so that it ends as it was written to.
+TEST(SpawnRunnerTest, AConverterGetsNoIgnoredSignals) {
+  TempDir dir;
+  const fs::path status = dir.PathOf("status");
+  const auto oldPipe = std::signal(SIGPIPE, SIG_IGN);
+  const auto oldSize = std::signal(SIGXFSZ, SIG_IGN);
+  PostQueue queue;
+  SpawnRunner runner(queue.Poster());
+  bool ended = false;
+  ASSERT_TRUE(runner.Start({"/bin/sh", "-c", "grep SigIgn /proc/self/status > \"$0\"", status.string()},
+                           [&](ProgramEnd) { ended = true; }));
+  std::signal(SIGPIPE, oldPipe);
+  std::signal(SIGXFSZ, oldSize);
+  ASSERT_TRUE(RunUntil(queue, [&] { return ended; }));
+  // The grep's own mask, in hexadecimal: bit n - 1 for signal n.
+  const std::string line = ReadText(status);
+  ASSERT_EQ(line.rfind("SigIgn:", 0), 0u) << line;
+  const unsigned long long ignored = std::stoull(line.substr(7), nullptr, 16);
+  EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u) << line;
+  EXPECT_EQ(ignored & (1ull << (SIGXFSZ - 1)), 0u) << line;
+}
+
 // A converter that never ends keeps the program free; the program's end neither waits
 // for it nor leaves it or its children running, and its report is dropped.
 TEST(SpawnRunnerTest, EndOfTheProgramEndsWhatStillRuns) {

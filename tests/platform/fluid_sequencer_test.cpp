@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/device_fixture.h"
+#include "support/no_wait.h"
+#include "support/odd_files.h"
 
 namespace lyran::test {
 namespace {
@@ -287,6 +289,36 @@ TEST_F(SequencerTest, UnplayableFilesFailAtOpenAndAGoodFilePlaysAfterThem) {
     ADD_FAILURE() << "Open succeeded";
   } catch (const DeviceError& e) {
     EXPECT_NE(std::string(e.what()).find("見つかりません"), std::string::npos) << e.what();
+  }
+}
+
+// A song or reset signal file that is a FIFO or a directory: Open says why at once, and
+// the next good file plays.
+TEST_F(SequencerTest, ASongThatIsNoRegularFileFailsAtOpenSayingWhy) {
+  const std::string good = dir.Write("good.mid", Chord(480));
+  const struct {
+    OddKind kind;
+    const char* reason;
+  } cases[] = {{OddKind::Fifo, "通常のファイルではありません"}, {OddKind::Directory, "ディレクトリです"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(OddKindName(c.kind));
+    const std::string path = dir.PathOf(std::string("odd-") + OddKindName(c.kind) + ".mid");
+    MakeOdd(c.kind, path);
+    device.SetFileName(path);
+    std::string error;
+    EXPECT_TRUE(ReturnsWithoutWaiting(
+        [&] {
+          try {
+            device.Open();
+          } catch (const DeviceError& e) {
+            error = e.what();
+          }
+        },
+        {path}));
+    EXPECT_EQ(error, "ＭＩＤＩファイル「" + path + "」を開けません: " + c.reason);
+    EXPECT_EQ(device.Mode(), DeviceMode::NotOpen);
+    Start(good);
+    EXPECT_GT(PullFor(5).PeakLeft(), 0.01);
   }
 }
 

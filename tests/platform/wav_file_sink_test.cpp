@@ -3,7 +3,9 @@
 #include "platform/wav_file_sink.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <thread>
 
 #include "platform/device_fixture.h"
+#include "platform/file_size_signal.h"
 
 namespace lyran::test {
 namespace {
@@ -115,6 +118,62 @@ TEST(WavFileSink, TheFileIsValidWhenTheProgramIsKilled) {
   EXPECT_LE(wav.dataSize, wav.fileSize - 44);
   EXPECT_GE(wav.dataSize + uint32_t(WavFileSink::kBlockFrames) * 4, wav.fileSize - 44);
   EXPECT_EQ(wav.riffSize, wav.dataSize + 36);
+}
+
+// Past the file size limit (or on a full disk) the writer stops writing, and says so
+// once; the songs play on in time and end with their notices, and the file stays a valid
+// WAV of the whole blocks it took.
+TEST(WavFileSink, AFailedWriteStopsTheWritingNotTheSongs) {
+  TempDir dir;
+  const std::string wavPath = dir.PathOf("limited.wav");
+  const std::string song = dir.Write("pulse.mid", Pulse(2));
+  const std::string errors = dir.PathOf("errors.txt");
+  const rlim_t limit = 44 + 3 * WavFileSink::kBlockFrames * 4 + 100;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    CatchFileSizeSignal();   // as the program does at start
+    const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, STDERR_FILENO);
+    rlimit size{};
+    getrlimit(RLIMIT_FSIZE, &size);
+    size.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &size);
+    PostQueue queue;
+    FluidSequencer device(WavConfig(wavPath), queue.Poster());
+    int notices = 0;
+    device.SetNoticeHandler([&] { ++notices; });
+    for (int play = 1; play <= 2; ++play) {
+      device.SetFileName(song);
+      device.Open();
+      device.Play();
+      device.RequestNotice();
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (notices < play && std::chrono::steady_clock::now() < deadline) queue.WaitAndRun(std::chrono::milliseconds(100));
+    }
+    _exit(notices == 2 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the songs did not end";
+
+  Wav wav = ReadWav(wavPath);
+  EXPECT_LE(wav.fileSize, limit);
+  EXPECT_EQ(wav.dataSize % (WavFileSink::kBlockFrames * 4), 0u);
+  EXPECT_GE(wav.dataSize, 2u * WavFileSink::kBlockFrames * 4);
+  EXPECT_LE(wav.dataSize, wav.fileSize - 44);
+  EXPECT_EQ(wav.riffSize, wav.dataSize + 36);
+  std::ifstream in(errors);
+  std::string line, told;
+  int lines = 0;
+  while (std::getline(in, line)) {
+    if (line.find("limited.wav") == std::string::npos) continue;
+    ++lines;
+    told = line;
+  }
+  EXPECT_EQ(lines, 1);
+  EXPECT_NE(told.find("ファイルの大きさの上限を超えます"), std::string::npos) << told;
 }
 
 TEST(WavFileSink, NoFileNamedFailsAtPlayNamingTheVariable) {

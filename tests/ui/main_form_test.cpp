@@ -4,6 +4,8 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QAccessible>
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,6 +13,7 @@
 #include <QToolTip>
 #include <QWindow>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "core/cp932.h"
@@ -35,11 +38,14 @@ namespace {
 
 // A main window created on a program directory holding the given settings lines.
 struct Bar {
-  explicit Bar(const std::string& ini = "", const std::string& pos = "") {
+  // `prepare` makes what else the program directory holds before the window reads it.
+  explicit Bar(const std::string& ini = "", const std::string& pos = "",
+               const std::function<void(const std::string&)>& prepare = {}) {
     home.setAutoRemove(true);
     dir = home.path().toStdString() + "/";
     if (!ini.empty()) std::ofstream(dir + "LYRAN95.INI", std::ios::binary) << ini;
     if (!pos.empty()) std::ofstream(dir + "LYRAN95.POS", std::ios::binary) << pos;
+    if (prepare) prepare(dir);
     form = std::make_unique<TMainForm>(st, &device);
     form->FormCreate(dir, {});
   }
@@ -101,6 +107,7 @@ class MainFormTest : public QObject {
   void powerButtonSavesThePlaceWithPosCtrl0();
   void powerButtonWritesNothingWithPosCtrl1();
   void failingPositionWriteKeepsTheWindowOpen();
+  void anUnreadPositionFileIsKeptAndThePowerButtonStillEnds();
   void titleBarToggleKeepsTheBarAndReplays();
   void minimiseWithIconActTakesATitleBarUntilRestored();
   void dragFollowsTheMouseWithoutAWindowManager();
@@ -376,6 +383,21 @@ void MainFormTest::failingPositionWriteKeepsTheWindowOpen() {
   QVERIFY2(error.contains(QLatin1String("LYRAN95.POS")), qPrintable(error));
   QCOMPARE(closed.count(), 0);
   QVERIFY(bar.form->isVisible());
+}
+
+// A position file the start could not read stays as it is; since no second press could
+// change that, the box says why and the program still ends.
+void MainFormTest::anUnreadPositionFileIsKeptAndThePowerButtonStillEnds() {
+  Bar bar("", "", [](const std::string& dir) { QVERIFY(QDir().mkdir(QString::fromStdString(dir + "LYRAN95.POS"))); });
+  bar.form->show();
+  bar.form->move(100, 50);
+  QSignalSpy closed(bar.form.get(), &TMainForm::closed);
+  test::MessageBoxAnswerer boxes;
+  bar.form->PowBitBtn->click();
+  QCOMPARE(boxes.texts, QStringList{QStringLiteral("位置情報ファイル「%1LYRAN95.POS」は読み込めなかったので、書き込みません: ディレクトリです")
+                                        .arg(QString::fromStdString(bar.dir))});
+  QCOMPARE(closed.count(), 1);
+  QVERIFY(QFileInfo(QString::fromStdString(bar.dir + "LYRAN95.POS")).isDir());
 }
 
 void MainFormTest::titleBarToggleKeepsTheBarAndReplays() {

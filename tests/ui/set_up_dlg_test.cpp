@@ -15,7 +15,9 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/cp932.h"
@@ -119,6 +121,7 @@ class SetUpDlgTest : public QObject {
   void settingsOutOfRangeFillWithoutHarm();
   void saveWritesEverySetting();
   void failedSaveShowsTheErrorAndKeepsTheOldFile();
+  void settingsThatCouldNotBeReadAreNotSavedOver();
   void closeHidesAndKeepsTheState();
 };
 
@@ -646,6 +649,21 @@ void SetUpDlgTest::failedSaveShowsTheErrorAndKeepsTheOldFile() {
   QVERIFY2(boxes.texts[0].contains(QStringLiteral("LYRAN95.INI")), qPrintable(boxes.texts[0]));
   QVERIFY(!boxes.texts[0].contains(QStringLiteral("保存しました")));
   QCOMPARE(s.Ini(), old);
+}
+
+// Something in the settings file's place that the start could not read (here a FIFO;
+// a file without read permission takes the same way) is kept, and the box says why.
+void SetUpDlgTest::settingsThatCouldNotBeReadAreNotSavedOver() {
+  Setup s;
+  const std::string ini = s.w.st.ProgramDir + "LYRAN95.INI";
+  QCOMPARE(::mkfifo(ini.c_str(), 0644), 0);
+  ReadSettingsFile(s.w.st);
+  s.dlg->SetUpBitBtnClick();
+  test::MessageBoxAnswerer boxes;
+  s.Get<QPushButton>("SaveBitBtn")->click();
+  QCOMPARE(boxes.texts, QStringList{QStringLiteral("設定ファイル「%1」は読み込めなかったので、書き込みません: 通常のファイルではありません")
+                                        .arg(QString::fromStdString(ini))});
+  QVERIFY(std::filesystem::is_fifo(ini));
 }
 
 void SetUpDlgTest::closeHidesAndKeepsTheState() {
