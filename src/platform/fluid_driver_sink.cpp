@@ -26,7 +26,7 @@ FluidDriverSink::~FluidDriverSink() { Stop(); }
 void FluidDriverSink::Start() {
   if (driver_) return;
   if (!setupError_.empty()) throw DeviceError(setupError_);
-  driver_ = Fluid().new_fluid_audio_driver2(settings_, &FluidDriverSink::Callback, this);
+  driver_.reset(Fluid().new_fluid_audio_driver2(settings_, &FluidDriverSink::Callback, this));
   if (!driver_) {
     throw DeviceError("音声を出力できません: " + DriverName(settings_) +
                       "を開けませんでした。\n環境変数 LYRAN95_AUDIO_DRIVER に使える FluidSynth のドライバ"
@@ -35,11 +35,7 @@ void FluidDriverSink::Start() {
   }
 }
 
-void FluidDriverSink::Stop() {
-  if (!driver_) return;
-  Fluid().delete_fluid_audio_driver(driver_);
-  driver_ = nullptr;
-}
+void FluidDriverSink::Stop() { driver_.reset(); }
 
 // Audio thread. The driver hands us its output buffers; channels past the first pair
 // (multi-channel drivers) stay silent.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/audio_sink.h"
+#include "platform/fluid_library.h"
 
 namespace lyran {
 
@@ -29,7 +30,7 @@ class FluidDriverSink final : public AudioSink {
   fluid_settings_t* settings_;
   RenderSource& source_;
   std::string setupError_;
-  fluid_audio_driver_t* driver_ = nullptr;
+  FluidPtr<fluid_audio_driver_t> driver_;
 };
 
 }  // namespace lyran

@@ -6,6 +6,8 @@
 
 #include <fluidsynth.h>
 
+#include <memory>
+
 // libfluidsynth.so.3 is the library of FluidSynth 2.x: the table's prototypes must be its.
 static_assert(FLUIDSYNTH_VERSION_MAJOR == 2, "the program loads libfluidsynth.so.3, FluidSynth 2.x");
 
@@ -70,5 +72,16 @@ struct FluidLibrary {
 // DeviceError naming the library and the loader's reason when it or one of its functions
 // cannot be found; the next call then tries again.
 const FluidLibrary& Fluid();
+
+// FluidSynth's handles, each deleted by its own function: held in these, the order in
+// which they go follows from the order in which their holders declare them.
+struct FluidDelete {
+  void operator()(fluid_settings_t* settings) const { Fluid().delete_fluid_settings(settings); }
+  void operator()(fluid_synth_t* synth) const { Fluid().delete_fluid_synth(synth); }
+  void operator()(fluid_player_t* player) const { Fluid().delete_fluid_player(player); }
+  void operator()(fluid_audio_driver_t* driver) const { Fluid().delete_fluid_audio_driver(driver); }
+};
+template <class Handle>
+using FluidPtr = std::unique_ptr<Handle, FluidDelete>;
 
 }  // namespace lyran

@@ -36,14 +36,14 @@ void AddStandIn(fluid_synth_t* synth) {
 }  // namespace
 
 SoundFontSwitch::SoundFontSwitch(Poster post, Done done) : post_(std::move(post)), done_(std::move(done)) {
-  settings_ = Fluid().new_fluid_settings();
+  settings_.reset(Fluid().new_fluid_settings());
   // As the device's own synth loads them: samples come in when a song selects them.
-  Fluid().fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
-  Fluid().fluid_settings_setint(settings_, "synth.polyphony", 1);
-  Fluid().fluid_settings_setint(settings_, "synth.reverb.active", 0);
-  Fluid().fluid_settings_setint(settings_, "synth.chorus.active", 0);
-  loader_ = Fluid().new_fluid_synth(settings_);
-  if (loader_) AddStandIn(loader_);
+  Fluid().fluid_settings_setint(settings_.get(), "synth.dynamic-sample-loading", 1);
+  Fluid().fluid_settings_setint(settings_.get(), "synth.polyphony", 1);
+  Fluid().fluid_settings_setint(settings_.get(), "synth.reverb.active", 0);
+  Fluid().fluid_settings_setint(settings_.get(), "synth.chorus.active", 0);
+  loader_.reset(Fluid().new_fluid_synth(settings_.get()));
+  if (loader_) AddStandIn(loader_.get());
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -54,10 +54,9 @@ SoundFontSwitch::~SoundFontSwitch() {
   }
   wake_.notify_all();
   thread_.join();
+  // What no synth took goes back to the loader synth, which goes before its settings.
   Discard(ready_);
   for (fluid_sfont_t* old : discards_) Discard(old);
-  if (loader_) Fluid().delete_fluid_synth(loader_);
-  Fluid().delete_fluid_settings(settings_);
 }
 
 void SoundFontSwitch::Load(const std::string& utf8Path) {
@@ -153,21 +152,21 @@ void SoundFontSwitch::Run() {
 fluid_sfont_t* SoundFontSwitch::LoadOne(const std::string& path, std::string& error) {
   error = SoundFontFileProblem(path);
   if (!error.empty()) return nullptr;
-  const int id = loader_ ? Fluid().fluid_synth_sfload(loader_, path.c_str(), 0) : FLUID_FAILED;
-  fluid_sfont_t* sfont = id == FLUID_FAILED ? nullptr : Fluid().fluid_synth_get_sfont_by_id(loader_, id);
+  const int id = loader_ ? Fluid().fluid_synth_sfload(loader_.get(), path.c_str(), 0) : FLUID_FAILED;
+  fluid_sfont_t* sfont = id == FLUID_FAILED ? nullptr : Fluid().fluid_synth_get_sfont_by_id(loader_.get(), id);
   if (!sfont) {
     error = "SoundFont「" + path + "」を読み込めません（壊れているか SoundFont ではありません）。";
     return nullptr;
   }
-  Fluid().fluid_synth_remove_sfont(loader_, sfont);
+  Fluid().fluid_synth_remove_sfont(loader_.get(), sfont);
   return sfont;
 }
 
 // A SoundFont that no synth took goes back into the loader synth, which unloads it.
 void SoundFontSwitch::Discard(fluid_sfont_t* sfont) {
   if (!sfont || !loader_) return;
-  const int id = Fluid().fluid_synth_add_sfont(loader_, sfont);
-  if (id != FLUID_FAILED) Fluid().fluid_synth_sfunload(loader_, id, 0);
+  const int id = Fluid().fluid_synth_add_sfont(loader_.get(), sfont);
+  if (id != FLUID_FAILED) Fluid().fluid_synth_sfunload(loader_.get(), id, 0);
 }
 
 }  // namespace lyran

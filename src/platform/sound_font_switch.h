@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/fluid_library.h"
 #include "player/sound_source.h"
 
 namespace lyran {
@@ -51,8 +52,8 @@ class SoundFontSwitch {
 
   Poster post_;
   Done done_;
-  fluid_settings_t* settings_ = nullptr;
-  fluid_synth_t* loader_ = nullptr;   // on the loader thread, and here after it ended
+  FluidPtr<fluid_settings_t> settings_;
+  FluidPtr<fluid_synth_t> loader_;   // on the loader thread, and here after it ended
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;

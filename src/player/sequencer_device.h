@@ -15,7 +15,9 @@ class DeviceError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class DeviceMode { NotReady, Stopped, Playing, Recording, Seeking, Paused, Open, NotOpen };
+// NotOpen: no file; Stopped: a file open and not playing (after Open, Stop or its end);
+// Playing; Paused: halted by Pause, to go on where it halted.
+enum class DeviceMode { Stopped, Playing, Paused, NotOpen };
 
 class SequencerDevice {
  public:

@@ -24,7 +24,7 @@ class FakeSequencerDevice : public SequencerDevice {
     log.push_back("Open " + fileName_);
     if (onOpen) onOpen();
     if (failOpen) throw DeviceError("open failed: " + fileName_);
-    mode_ = DeviceMode::Open;
+    mode_ = DeviceMode::Stopped;
     openFile = fileName_;
   }
   void Play() override {
