@@ -1,10 +1,7 @@
 #include "app/program.h"
 
-#include <QAbstractButton>
-#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <QToolButton>
 #include <QWindow>
 #include <sys/resource.h>
 
@@ -18,7 +15,6 @@
 #include "desktop/mpris_service.h"
 #include "desktop/song_request.h"
 #include "platform/fluid_sequencer.h"
-#include "platform/freed_memory.h"
 #include "platform/single_instance.h"
 #include "platform/spawn_runner.h"
 #include "platform/start_environment.h"
@@ -29,17 +25,13 @@
 #include "player/volume_control.h"
 #include "ui/arts_dlg.h"
 #include "ui/bad_dlg.h"
-#include "ui/control_events.h"
 #include "ui/error_guard.h"
 #include "ui/main_form.h"
-#include "ui/picture_box.h"
-#include "ui/picture_button.h"
 #include "ui/qt_timer.h"
 #include "ui/remote_dlg.h"
 #include "ui/sel_cnv_dlg.h"
 #include "ui/sel_dir_dlg.h"
 #include "ui/set_up_dlg.h"
-#include "ui/setup_mode_panel.h"
 #include "ui/view_dlg.h"
 #include "ui/vol_dlg.h"
 
