@@ -216,10 +216,9 @@ void Program::WireWindowsWhenMade() {
   });
 }
 
-// Single play and auto convert: the setup dialog's single play button, which the bar's
-// setup button fires on a right press, and the converters, whose ends come back to the
-// UI thread inside the guard, so that an error of the song's start shows in the error
-// box and never crosses the event loop.
+// Auto convert for the setup dialog's single play: the converters, whose ends come back
+// to the UI thread inside the guard, so that an error of the song's start shows in the
+// error box and never crosses the event loop.
 void Program::WireSinglePlay() {
   TMainForm* main = mainForm_.get();
   runner_ = std::make_unique<SpawnRunner>([this](std::function<void()> report) {
