@@ -1,64 +1,60 @@
-// Stand-ins for windows made at their first use. The player's context and the other
-// windows hold these from the start; the first call makes the window through `target`
-// and every call goes on to it. A window nobody has needed yet costs no memory.
+// What the program makes at its first use instead of at its start: a window most
+// sessions never open costs nothing until somebody asks for it. The holder makes its
+// object at the first get() and then runs the hooks that wire it, in the order they were
+// added; a hook added once the object exists runs at once, so that wiring never depends
+// on which of two things was made first. UI thread only.
 #pragma once
 
+#include <cstddef>
 #include <functional>
-#include <string>
-
-#include "convert/convert_ports.h"
-#include "player/ports.h"
-#include "player/volume_view.h"
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace lyran {
 
-class ArtistChooserOf : public ArtistChooser {
+template <typename T>
+class FirstUse {
  public:
-  std::function<ArtistChooser&()> target;
-  void ShowArtistDialog() override { target().ShowArtistDialog(); }
-};
+  using Maker = std::function<std::unique_ptr<T>()>;
+  using Hook = std::function<void(T&)>;
 
-class TargetDirectoryChooserOf : public TargetDirectoryChooser {
- public:
-  std::function<TargetDirectoryChooser&()> target;
-  void ChooseTargetDirectory() override { target().ChooseTargetDirectory(); }
-};
+  FirstUse() = default;
+  explicit FirstUse(Maker make) : make_(std::move(make)) {}
+  FirstUse(const FirstUse&) = delete;
+  FirstUse& operator=(const FirstUse&) = delete;
 
-class DirectoryChooserOf : public DirectoryChooser {
- public:
-  std::function<DirectoryChooser&()> target;
-  void ChooseDirectory() override { target().ChooseDirectory(); }
-};
+  // How the object is made; set before the first get().
+  void SetMaker(Maker make) { make_ = std::move(make); }
 
-// The play list window: made at the player's first call, the first Play or Stop.
-class PlayListViewOf : public PlayListView {
- public:
-  std::function<PlayListView&()> target;
-  void ClearLines() override { target().ClearLines(); }
-  void ShowQueueLines(const StringList& queue, QueueLineForm form) override { target().ShowQueueLines(queue, form); }
-  void SetCaption(const std::string& cp932Caption) override { target().SetCaption(cp932Caption); }
-  void SetPositionText(const std::string& text) override { target().SetPositionText(text); }
-  void SelectRow(int row) override { target().SelectRow(row); }
-  void SetDocumentButtons(bool txt, bool doc) override { target().SetDocumentButtons(txt, doc); }
-  void ShowAndRaise() override { target().ShowAndRaise(); }
-  void HideWindow() override { target().HideWindow(); }
-  void MoveTo(int left, int top) override { target().MoveTo(left, top); }
-  void SetWidthBar(int position) override { target().SetWidthBar(position); }
-  void ArmCloseTimer(int milliseconds) override { target().ArmCloseTimer(milliseconds); }
-  void DisableCloseTimer() override { target().DisableCloseTimer(); }
-};
+  // The object, made now when nobody has asked for it before. A hook that asks for it
+  // again gets the object being wired.
+  T& get() {
+    if (!made_) {
+      made_ = make_();
+      // A hook that adds a hook has it run at once, below, not twice.
+      const std::size_t count = hooks_.size();
+      for (std::size_t i = 0; i < count; ++i) {
+        const Hook hook = hooks_[i];
+        hook(*made_);
+      }
+    }
+    return *made_;
+  }
 
-// The volume window: made at the level model's first drawing, a song's volume or the
-// bar's volume pictures. Once made the window takes the model's view itself.
-class VolumeViewOf : public VolumeView {
- public:
-  std::function<VolumeView&()> target;
-  void SetDigitDown(int n, bool down) override { target().SetDigitDown(n, down); }
-  void SetAllSetAndCloseUp() override { target().SetAllSetAndCloseUp(); }
-  void MarkDigit(int n) override { target().MarkDigit(n); }
-  void PlaceBesideMainWindow() override { target().PlaceBesideMainWindow(); }
-  void ShowAndRaise() override { target().ShowAndRaise(); }
-  void CloseWindow() override { target().CloseWindow(); }
+  // The object once it has been made; null before, and nothing is made.
+  T* IfMade() const { return made_.get(); }
+
+  // Runs hook on the object when it is made: at once when it exists already.
+  void WhenMade(Hook hook) {
+    hooks_.push_back(std::move(hook));
+    if (made_) hooks_.back()(*made_);
+  }
+
+ private:
+  Maker make_;
+  std::vector<Hook> hooks_;
+  std::unique_ptr<T> made_;
 };
 
 }  // namespace lyran

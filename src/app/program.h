@@ -7,8 +7,10 @@
 #include <functional>
 #include <memory>
 
+#include "app/connections.h"
 #include "app/first_use.h"
 #include "app/pending_devices.h"
+#include "app/port_stand_ins.h"
 #include "convert/convert_ports.h"
 #include "core/app_state.h"
 #include "desktop/outside_commands.h"
@@ -54,22 +56,12 @@ class Program {
  private:
   void CreateMainWindow(const std::string& programDir);
   void CreateOtherWindows();
+  void SetMakers();
   void WireEnds();
   void Wire();
-  void WireMainWindow();
-  void WireVolume();
-  void WireRemote();
-  TViewDlg& ViewDialog();
-  TVolDlg& VolumeDialog();
-  void ClickVolumeStep(bool up);
-  TSetUpDlg& SetupDialog();
-  TBadDlg& BadDialog();
-  TRemoteDlg& RemoteDialog();
-  void WireSetupDialog();
-  void WireSetupDialogSignals();
-  void WireListTools();
-  void WireDesktop(const QString& commandLineSong);
+  void WireWindowsWhenMade();
   void WireSinglePlay();
+  void WireDesktop(const QString& commandLineSong);
   void PlaySong(const QString& path);
   void ExitWhenShownIfAsked();
   void RaiseMainWindow();
@@ -84,25 +76,31 @@ class Program {
   StdRandomSource random_;
   QtMessagePort messages_;
   ArtistLists artistLists_;
-  ArtistChooserOf artists_;
-  DirectoryChooserOf directories_;
-  TargetDirectoryChooserOf targetDirectories_;
-  PlayListViewOf playListView_;
-  VolumeViewOf volumeView_;
   std::unique_ptr<QtTimer> openTimer_;
   std::unique_ptr<QtTimer> introTimer_;
+  // What the setup dialog changes in every window made so far; the windows join as they
+  // are made.
+  WindowBroadcasts shared_;
   std::unique_ptr<TMainForm> mainForm_;
-  std::unique_ptr<TViewDlg> viewDlg_;
   std::unique_ptr<PlayerContext> ctx_;
   std::unique_ptr<VolumeControl> volume_;
-  std::unique_ptr<TArtsDlg> artsDlg_;
-  std::unique_ptr<TVolDlg> volDlg_;
-  std::unique_ptr<TSelDirDlg> selDirDlg_;
-  std::unique_ptr<TSelCnvDlg> selCnvDlg_;
-  std::unique_ptr<TRemoteDlg> remoteDlg_;
+  // The windows made at their first use, after the main window (some are its children)
+  // and the volume model (the volume window lets go of it), so that they go before them.
+  FirstUse<TViewDlg> viewDlg_;
+  FirstUse<TArtsDlg> artsDlg_;
+  FirstUse<TVolDlg> volDlg_;
+  FirstUse<TSelDirDlg> selDirDlg_;
+  FirstUse<TSelCnvDlg> selCnvDlg_;
+  FirstUse<TRemoteDlg> remoteDlg_;
   OpenDialog openDialog_;
-  std::unique_ptr<TBadDlg> badDlg_;
-  std::unique_ptr<TSetUpDlg> setUpDlg_;
+  FirstUse<TBadDlg> badDlg_;
+  FirstUse<TSetUpDlg> setUpDlg_;
+  // The player's ports that these windows answer.
+  ArtistChooserOf artists_{artsDlg_};
+  DirectoryChooserOf directories_{selDirDlg_};
+  TargetDirectoryChooserOf targetDirectories_{selCnvDlg_};
+  PlayListViewOf playListView_{viewDlg_};
+  VolumeViewOf volumeView_{volDlg_};
   std::unique_ptr<SongStarter> starter_;
   std::unique_ptr<Transport> transport_;
   // Set once the main window has closed: the program is ending.

@@ -115,6 +115,7 @@ class ProgramTest : public QObject {
   void dragMovesTheBarAndPowerSavesItsPlace();
   void remoteBarTakesTheBarsPlace();
   void remotePowerEndsTheProgram();
+  void remoteBarFirstMadeAfterAStopShowsTheLastTitle();
   void setupDialogOpensWhileTheBarPlaysAndItsSaveReadsBack();
   void singlePlayPlaysAMidiFileAndConvertsASongFile();
   void aFileSizeLimitFailsTheWritesNotTheProgram();
@@ -434,6 +435,32 @@ void ProgramTest::remotePowerEndsTheProgram() {
   QCOMPARE(program->exitCode(), 0);
   QCOMPARE(home.Read(QStringLiteral("LYRAN95.POS")),
            QByteArray("MANHPOS=100\r\nMANVPOS=50\r\nVIWHPOS=0\r\nVIWVPOS=0\r\nVIWSIZE=0\r\n"));
+}
+
+// Stop empties the bar's display but leaves the strip's caption alone: a strip opened
+// for the first time after a Stop carries the title that played last.
+void ProgramTest::remoteBarFirstMadeAfterAStopShowsTheLastTitle() {
+  Home home;
+  const QString song = home.dir.filePath(QStringLiteral("song.mid"));
+  home.Write(QStringLiteral("song.mid"), QByteArray::fromStdString(lyran::test::SimpleSong(69, 16, 480, 73)));
+  home.Write(QStringLiteral("LYRAN.DT0"), "Evening Bell\t" + song.toUtf8() + "\t+0\t1\r\n");
+  home.Write(QStringLiteral("LYRAN95.INI"), "PLAYMOD=0\r\nATSTART=1\r\nSENDRST=0\r\nINTLOCK=0\r\n");
+  const QString wav = home.dir.filePath(QStringLiteral("out.wav"));
+  home.sound = {"LYRAN95_AUDIO_DRIVER=file", "LYRAN95_AUDIO_FILE=" + wav,
+                "LYRAN95_SOUNDFONT=/usr/share/sounds/sf2/TimGM6mb.sf2"};
+  auto program = Start(home);
+  const QString bar = WindowOf(*program);
+  QVERIFY(!bar.isEmpty());
+  const QPoint place = Geometry(bar).topLeft();
+  QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(wav).size() > 44 + 44100 * 4, 15000);  // the auto start plays
+  Click(place + QPoint(1 + 210 + 20, 1 + 40 + 9));                            // StopBitBtn
+  WaitForSilence(wav);
+
+  Click(place + QPoint(1 + 9 + 3 + 12, 1 + 6 + 18 + 7), 3);  // IcoBitBtn's right press
+  QString strip;
+  QTRY_VERIFY((strip = VisibleWindows(*program).value(0)) != bar && !strip.isEmpty());
+  QCOMPARE(Run({"xdotool", "getwindowname", strip}), QStringLiteral("Evening Bell"));
+  EndWith(*program, SIGTERM);
 }
 
 // The setup button opens the dialog at its designed size while the music goes on; fixed
