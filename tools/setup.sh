@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build, the program and the tests need and is not there yet,
-# then configures and builds into build/ (or build-asan/ with --sanitize, or the fuzz
-# targets alone with clang into build-fuzz/ with --fuzz).
+# then configures and builds into build/ (or build-asan/ with --sanitize, build-tsan/
+# with --tsan, or the fuzz targets alone with clang into build-fuzz/ with --fuzz).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,6 +37,10 @@ case "${1:-}" in
   --sanitize)
     build=build-asan
     flags=(-DLYRAN95_SANITIZE=ON -DLYRAN95_BENCH=OFF)
+    ;;
+  --tsan)
+    build=build-tsan
+    flags=(-DLYRAN95_TSAN=ON -DLYRAN95_BENCH=OFF)
     ;;
   --fuzz)
     build=build-fuzz

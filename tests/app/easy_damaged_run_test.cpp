@@ -14,7 +14,7 @@
 
 #include "support/midi_file.h"
 #include "support/wav_reader.h"
-#include "support/x_server.h"
+#include "support/x_session.h"
 
 namespace {
 
@@ -26,39 +26,21 @@ void WriteFile(const QString& path, const std::string& bytes) {
 
 }  // namespace
 
-class EasyDamagedRunTest : public QObject {
+class EasyDamagedRunTest : public QObject, public lyran::test::XSession {
   Q_OBJECT
  private slots:
   void initTestCase();
   void cleanupTestCase();
   void playsWhatACutFileHoldsBetweenTwoSongs();
-
- private:
-  QString Run(const QStringList& command);
-  lyran::test::XServer xserver_;
-  QString display_;
 };
 
 void EasyDamagedRunTest::initTestCase() {
-  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xdpyinfo"}) {
-    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-      QSKIP("needs Xvfb, xdotool, xwininfo and xdpyinfo");
-  }
+  if (!HasTools({"Xvfb", "xdotool", "xwininfo", "xdpyinfo"})) QSKIP("needs Xvfb, xdotool, xwininfo and xdpyinfo");
   QVERIFY2(xserver_.Start(), qPrintable(xserver_.Error()));
   display_ = xserver_.Display();
 }
 
 void EasyDamagedRunTest::cleanupTestCase() { xserver_.Stop(); }
-
-QString EasyDamagedRunTest::Run(const QStringList& command) {
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("DISPLAY"), display_);
-  p.setProcessEnvironment(env);
-  p.start(command.first(), command.mid(1));
-  p.waitForFinished(5000);
-  return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
-}
 
 void EasyDamagedRunTest::playsWhatACutFileHoldsBetweenTwoSongs() {
   QTemporaryDir home;
@@ -94,20 +76,10 @@ void EasyDamagedRunTest::playsWhatACutFileHoldsBetweenTwoSongs() {
   program.start(BuildDir() + "/lyran95", {});
   QVERIFY(program.waitForStarted());
 
-  QString window;
-  for (int i = 0; i < 100 && window.isEmpty(); ++i) {
-    window = Run({"xdotool", "search", "--onlyvisible", "--pid", QString::number(program.processId()), "--name",
-                  "^LYRAN95$"})
-                 .section(QLatin1Char('\n'), 0, 0);
-    if (window.isEmpty()) QTest::qWait(50);
-  }
+  const QString window = WindowOf(program);
   QVERIFY(!window.isEmpty());
-  const QString info = Run({"xwininfo", "-id", window});
-  auto value = [&](const char* label) {
-    return QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s*(-?\\d+)")).match(info).captured(1).toInt();
-  };
   // The Play button of the compact bar, in the middle of its picture.
-  const QPoint play = QPoint(value("Absolute upper-left X"), value("Absolute upper-left Y")) + QPoint(1 + 98 + 37, 1 + 40 + 9);
+  const QPoint play = Geometry(window).topLeft() + QPoint(1 + 98 + 37, 1 + 40 + 9);
   Run({"xdotool", "mousemove", QString::number(play.x()), QString::number(play.y()), "click", "1"});
 
   // The WAV grows while songs play; the run is over when it has stood still a while.

@@ -30,7 +30,7 @@
 #include "support/midi_file.h"
 #include "support/qt_helpers.h"
 #include "support/wav_reader.h"
-#include "support/x_server.h"
+#include "support/x_session.h"
 #include "ui/open_dialog.h"
 #include "ui/sel_dir_dlg.h"
 #include "ui/set_up_dlg.h"
@@ -129,7 +129,7 @@ QStringList Lines(const QByteArray& text) {
 
 }  // namespace
 
-class ListPagesProgramTest : public QObject {
+class ListPagesProgramTest : public QObject, public lyran::test::XSession {
   Q_OBJECT
 
  private slots:
@@ -141,27 +141,19 @@ class ListPagesProgramTest : public QObject {
 
  private:
   std::unique_ptr<QProcess> Start(const Home& home);
-  QString WindowNamed(const QProcess& p, const QString& name);
-  QStringList WindowsNamed(const QProcess& p, const QString& name);
   void AnswerMessageBox(const QProcess& p);
   QString MessageBox(const QProcess& p);
   QString OpenSetup(const QProcess& p);
   void Click(const QPoint& at);
   void Key(const char* key);
-  QString Run(const QStringList& command);
-  QRect Geometry(const QString& window);
   void Screenshot(const QString& name);
   void End(QProcess& p);
 
-  lyran::test::XServer xserver_;
-  QString display_;
   QString bar_;   // the bar of the program that OpenSetup last opened the dialog of
 };
 
 void ListPagesProgramTest::initTestCase() {
-  for (const char* tool : {"Xvfb", "xdotool", "xwininfo"}) {
-    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) QSKIP("needs Xvfb, xdotool and xwininfo");
-  }
+  if (!HasTools({"Xvfb", "xdotool", "xwininfo"})) QSKIP("needs Xvfb, xdotool and xwininfo");
   QVERIFY2(xserver_.Start(), qPrintable(xserver_.Error()));
   display_ = xserver_.Display();
 }
@@ -186,44 +178,12 @@ std::unique_ptr<QProcess> ListPagesProgramTest::Start(const Home& home) {
   return p;
 }
 
-QString ListPagesProgramTest::Run(const QStringList& command) {
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("DISPLAY"), display_);
-  p.setProcessEnvironment(env);
-  p.start(command.first(), command.mid(1));
-  p.waitForFinished(10000);
-  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-// The visible windows of the program with this title.
-QStringList ListPagesProgramTest::WindowsNamed(const QProcess& p, const QString& name) {
-  const QStringList search = {"xdotool", "search", "--onlyvisible", "--pid", QString::number(p.processId()),
-                              "--name", "."};
-  QStringList found;
-  for (const QString& id : Run(search).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-    if (Run({"xdotool", "getwindowname", id}) == name) found << id;
-  }
-  return found;
-}
-
-// A visible window of the program by its title, once it is mapped.
-QString ListPagesProgramTest::WindowNamed(const QProcess& p, const QString& name) {
-  for (int i = 0; i < 100; ++i) {
-    const QStringList found = WindowsNamed(p, name);
-    if (!found.isEmpty()) return found.first();
-    QTest::qWait(50);
-  }
-  return QString();
-}
-
 // A message box (titled like the bar) once it shows, answered with Return once it has
-// the input focus: a window just mapped takes it a moment later on a loaded machine.
+// the input focus.
 void ListPagesProgramTest::AnswerMessageBox(const QProcess& p) {
   QString box;
   QTRY_VERIFY_WITH_TIMEOUT(!(box = MessageBox(p)).isEmpty(), 10000);
-  QTRY_COMPARE_WITH_TIMEOUT(Run({"xdotool", "getwindowfocus"}), box, 10000);
-  Key("Return");
+  SendKeys(box, {"key", "Return"});
   QTRY_COMPARE_WITH_TIMEOUT(WindowsNamed(p, QStringLiteral("LYRAN95")).size(), 1, 10000);
 }
 
@@ -260,15 +220,6 @@ void ListPagesProgramTest::Click(const QPoint& at) {
 void ListPagesProgramTest::Key(const char* key) {
   Run({"xdotool", "key", QString::fromLatin1(key)});
   QTest::qWait(150);
-}
-
-QRect ListPagesProgramTest::Geometry(const QString& window) {
-  const QString info = Run({"xwininfo", "-id", window});
-  auto value = [&](const char* label) {
-    QRegularExpression re(QString::fromLatin1(label) + QStringLiteral(":\\s*(-?\\d+)"));
-    return re.match(info).captured(1).toInt();
-  };
-  return {value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height")};
 }
 
 // The whole screen as a PNG, taken by this test program itself on the X server.
@@ -333,8 +284,7 @@ void ListPagesProgramTest::folderAddedEditedAndMovedStaysAfterANewStart() {
 
   Click(at + layout.Title(0));
   Click(at + layout.Centre(1, "Name0Edit"));
-  QTRY_COMPARE_WITH_TIMEOUT(Run({"xdotool", "getwindowfocus"}), dialog, 10000);   // the keys go there
-  Run({"xdotool", "type", "--delay", "30", "Edited"});
+  SendKeys(dialog, {"type", "--delay", "30", "Edited"});   // the keys go there
   Click(at + layout.Centre(1, "Edit0Button"));
   QTRY_VERIFY_WITH_TIMEOUT(home.Read("LYRAN.DT0").startsWith("Edited\t"), 5000);
   const QString moved = expected[1];

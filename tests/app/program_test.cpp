@@ -22,7 +22,7 @@
 #include "support/midi_file.h"
 #include "support/qt_helpers.h"
 #include "support/wav_reader.h"
-#include "support/x_server.h"
+#include "support/x_session.h"
 #include "ui/open_dialog.h"
 #include "ui/sel_cnv_dlg.h"
 #include "ui/sel_dir_dlg.h"
@@ -101,7 +101,7 @@ void WaitForSilence(const QString& wav) {
 
 }  // namespace
 
-class ProgramTest : public QObject {
+class ProgramTest : public QObject, public lyran::test::XSession {
   Q_OBJECT
 
  private slots:
@@ -124,25 +124,13 @@ class ProgramTest : public QObject {
  private:
   QProcessEnvironment Environment(const Home& home) const;
   std::unique_ptr<QProcess> Start(const Home& home);
-  QString WindowOf(const QProcess& p);
-  QStringList VisibleWindows(const QProcess& p);
-  QString WindowNamed(const QProcess& p, const QString& name);
   QString MessageBoxOver(const QProcess& p, const QString& bar);
-  void SendKeys(const QString& window, const QStringList& keys);
   void Click(const QPoint& at, int button = 1);
-  QString Run(const QStringList& command);
-  QRect Geometry(const QString& window);
   void EndWith(QProcess& p, int signal);
-
-  lyran::test::XServer xserver_;
-  QString display_;
 };
 
 void ProgramTest::initTestCase() {
-  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xdpyinfo"}) {
-    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-      QSKIP("needs Xvfb, xdotool, xwininfo and xdpyinfo");
-  }
+  if (!HasTools({"Xvfb", "xdotool", "xwininfo", "xdpyinfo"})) QSKIP("needs Xvfb, xdotool, xwininfo and xdpyinfo");
   QVERIFY(QFile::exists(Executable()));
   QVERIFY2(xserver_.Start(), qPrintable(xserver_.Error()));
   display_ = xserver_.Display();
@@ -174,46 +162,6 @@ std::unique_ptr<QProcess> ProgramTest::Start(const Home& home) {
   return p;
 }
 
-QString ProgramTest::Run(const QStringList& command) {
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("DISPLAY"), display_);
-  p.setProcessEnvironment(env);
-  p.start(command.first(), command.mid(1));
-  p.waitForFinished(5000);
-  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-// The bar's X window, once it is mapped.
-QString ProgramTest::WindowOf(const QProcess& p) {
-  const QStringList search = {"xdotool", "search", "--onlyvisible", "--pid", QString::number(p.processId()),
-                              "--name", "^LYRAN95$"};
-  QString window;
-  for (int i = 0; i < 100 && window.isEmpty(); ++i) {
-    window = Run(search).section(QLatin1Char('\n'), 0, 0);
-    if (window.isEmpty()) QTest::qWait(50);
-  }
-  return window;
-}
-
-QStringList ProgramTest::VisibleWindows(const QProcess& p) {
-  return Run({"xdotool", "search", "--onlyvisible", "--pid", QString::number(p.processId()), "--name", "."})
-      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-// A visible window of the program by its title, once it is mapped.
-QString ProgramTest::WindowNamed(const QProcess& p, const QString& name) {
-  const QStringList search = {"xdotool", "search", "--onlyvisible", "--pid", QString::number(p.processId()),
-                              "--name", "."};
-  for (int i = 0; i < 100; ++i) {
-    for (const QString& id : Run(search).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-      if (Run({"xdotool", "getwindowname", id}) == name) return id;
-    }
-    QTest::qWait(50);
-  }
-  return QString();
-}
-
 // The program's message boxes carry the bar's title; the box is the other window of that name.
 QString ProgramTest::MessageBoxOver(const QProcess& p, const QString& bar) {
   for (int i = 0; i < 100; ++i) {
@@ -225,26 +173,9 @@ QString ProgramTest::MessageBoxOver(const QProcess& p, const QString& bar) {
   return QString();
 }
 
-// xdotool's keys go to the window with the input focus. A window just mapped takes the
-// focus a moment later (later still on a loaded machine), so the keys wait for it.
-void ProgramTest::SendKeys(const QString& window, const QStringList& keys) {
-  QVERIFY(!window.isEmpty());
-  QTRY_COMPARE_WITH_TIMEOUT(Run({"xdotool", "getwindowfocus"}), window, 10000);
-  Run(QStringList{"xdotool"} + keys);
-}
-
 void ProgramTest::Click(const QPoint& at, int button) {
   Run({"xdotool", "mousemove", QString::number(at.x()), QString::number(at.y()), "click",
        QString::number(button)});
-}
-
-QRect ProgramTest::Geometry(const QString& window) {
-  const QString info = Run({"xwininfo", "-id", window});
-  auto value = [&](const char* label) {
-    QRegularExpression re(QString::fromLatin1(label) + QStringLiteral(":\\s*(-?\\d+)"));
-    return re.match(info).captured(1).toInt();
-  };
-  return {value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height")};
 }
 
 void ProgramTest::EndWith(QProcess& p, int signal) {

@@ -42,6 +42,8 @@ namespace {
 TEST(FreedMemoryTest, GivesSmallFreedBlocksBackToTheSystem) {
 #if defined(LYRAN_ASAN)
   GTEST_SKIP() << "the address sanitizer keeps freed memory in quarantine";
+#elif defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the thread sanitizer's allocator stands in for the C library's";
 #elif !defined(__GLIBC__)
   GTEST_SKIP() << "only the GNU C library's allocator is trimmed";
 #else

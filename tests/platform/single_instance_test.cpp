@@ -28,29 +28,24 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 // A first copy that answers from a thread of its own, as a running program does while
-// a later copy waits for it.
+// a later copy waits for it. The copy is made, asked and ended on that thread, and it
+// hands its answers over under a mutex of ours: what a thread sanitizer sees, where
+// Qt's own queue (not built with it) hides its locks.
 class RunningCopy {
  public:
-  explicit RunningCopy(const QString& name) {
+  explicit RunningCopy(const QString& name) : thread_(name, *this) {
     thread_.start();
-    instance_ = new SingleInstance(name);
-    instance_->moveToThread(&thread_);
-    QMetaObject::invokeMethod(
-        instance_,
-        [this] {
-          QObject::connect(instance_, &SingleInstance::activationRequested, instance_, [this] { Note("activate"); });
-          QObject::connect(instance_, &SingleInstance::playRequested, instance_,
-                           [this](const QString& path) { Note("play " + path); });
-          first_ = instance_->BecomeFirstCopy();
-        },
-        Qt::BlockingQueuedConnection);
+    while (!Answered()) std::this_thread::sleep_for(1ms);
   }
   ~RunningCopy() {
-    QMetaObject::invokeMethod(instance_, [this] { delete instance_; }, Qt::BlockingQueuedConnection);
     thread_.quit();
     thread_.wait();
+    std::lock_guard lock(mutex_);  // after the copy's end on its thread
   }
-  bool first() const { return first_; }
+  bool first() {
+    std::lock_guard lock(mutex_);
+    return first_;
+  }
   // What later copies asked for, once count requests have come or two seconds passed.
   QStringList Requests(int count) {
     for (int i = 0; i < 200 && Count() < count; ++i) std::this_thread::sleep_for(10ms);
@@ -59,6 +54,36 @@ class RunningCopy {
   }
 
  private:
+  class Thread : public QThread {
+   public:
+    Thread(QString name, RunningCopy& copy) : name_(std::move(name)), copy_(copy) {}
+    void run() override {
+      {
+        SingleInstance instance(name_);
+        QObject::connect(&instance, &SingleInstance::activationRequested, &instance,
+                         [this] { copy_.Note("activate"); });
+        QObject::connect(&instance, &SingleInstance::playRequested, &instance,
+                         [this](const QString& path) { copy_.Note("play " + path); });
+        copy_.Answer(instance.BecomeFirstCopy());
+        exec();
+      }
+      std::lock_guard lock(copy_.mutex_);
+    }
+
+   private:
+    const QString name_;
+    RunningCopy& copy_;
+  };
+
+  void Answer(bool first) {
+    std::lock_guard lock(mutex_);
+    first_ = first;
+    answered_ = true;
+  }
+  bool Answered() {
+    std::lock_guard lock(mutex_);
+    return answered_;
+  }
   void Note(const QString& request) {
     std::lock_guard lock(mutex_);
     requests_ << request;
@@ -67,11 +92,11 @@ class RunningCopy {
     std::lock_guard lock(mutex_);
     return requests_.size();
   }
-  QThread thread_;
-  SingleInstance* instance_ = nullptr;
-  bool first_ = false;
   std::mutex mutex_;
+  bool first_ = false;
+  bool answered_ = false;
   QStringList requests_;
+  Thread thread_;
 };
 
 sockaddr_un Address(const fs::path& path) {

@@ -18,6 +18,7 @@
 
 #include "core/cp932.h"
 #include "support/fakes.h"
+#include "support/file_dialog.h"
 #include "support/midi_file.h"
 #include "support/qt_helpers.h"
 #include "support/temp_dir.h"
@@ -80,16 +81,7 @@ QLabel* LabelOf(QWidget* page, QWidget* edit) {
   qFatal("no label for %s", qPrintable(edit->objectName()));
 }
 
-void WhenFileDialogShows(std::function<void(QFileDialog*)> act) {
-  QTimer::singleShot(10, [act] {
-    QFileDialog* dialog = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
-    if (!dialog) return WhenFileDialogShows(act);
-    QTimer::singleShot(5000, dialog, [dialog] { dialog->reject(); });
-    act(dialog);
-  });
-}
+using test::WhenFileDialogShows;
 
 }  // namespace
 

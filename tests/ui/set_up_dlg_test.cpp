@@ -23,6 +23,7 @@
 #include "core/cp932.h"
 #include "core/settings_file.h"
 #include "support/fakes.h"
+#include "support/file_dialog.h"
 #include "support/qt_helpers.h"
 #include "ui/arts_dlg.h"
 #include "ui/open_dialog.h"
@@ -75,18 +76,7 @@ QString Caption(QWidget* control) {
 
 QColor CaptionColour(QToolButton* button) { return button->palette().color(QPalette::ButtonText); }
 
-// Runs act on the program's file dialog once it shows; a dialog still up a while later
-// is cancelled, so that a failing test ends.
-void WhenFileDialogShows(std::function<void(QFileDialog*)> act) {
-  QTimer::singleShot(10, [act] {
-    QFileDialog* dialog = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
-    if (!dialog) return WhenFileDialogShows(act);
-    QTimer::singleShot(5000, dialog, [dialog] { dialog->reject(); });
-    act(dialog);
-  });
-}
+using test::WhenFileDialogShows;
 
 // Typed key by key, any characters (keyClicks takes only ASCII).
 void Type(QWidget* edit, const QString& text) {

@@ -21,6 +21,7 @@
 #include "player/song_start.h"
 #include "player/transport.h"
 #include "support/fakes.h"
+#include "support/file_dialog.h"
 #include "support/midi_file.h"
 #include "support/qt_helpers.h"
 #include "ui/error_guard.h"
@@ -80,18 +81,7 @@ struct SinglePlay {
   AutoConvert convert{w.st, {files, runner, w.main, w.messages, target, single}};
 };
 
-// Runs act on the file dialog once it shows; one still up a while later is cancelled, so
-// that a failing test ends.
-void WhenFileDialogShows(std::function<void(QFileDialog*)> act) {
-  QTimer::singleShot(10, [act] {
-    QFileDialog* dialog = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
-    if (!dialog) return WhenFileDialogShows(act);
-    QTimer::singleShot(5000, dialog, [dialog] { dialog->reject(); });
-    act(dialog);
-  });
-}
+using test::WhenFileDialogShows;
 
 // The user pastes the full path and presses Open.
 void Choose(SinglePlay& s, const QString& path) {

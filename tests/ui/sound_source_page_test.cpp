@@ -18,6 +18,7 @@
 #include "core/settings_file.h"
 #include "platform/fluid_sequencer.h"
 #include "support/fakes.h"
+#include "support/file_dialog.h"
 #include "support/qt_helpers.h"
 #include "ui/open_dialog.h"
 #include "ui/set_up_dlg.h"
@@ -78,16 +79,7 @@ struct Page {
   std::unique_ptr<TSetUpDlg> dlg;
 };
 
-void WhenFileDialogShows(std::function<void(QFileDialog*)> act) {
-  QTimer::singleShot(10, [act] {
-    QFileDialog* dialog = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
-    if (!dialog) return WhenFileDialogShows(act);
-    QTimer::singleShot(5000, dialog, [dialog] { dialog->reject(); });
-    act(dialog);
-  });
-}
+using test::WhenFileDialogShows;
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
   QFile f(path);
