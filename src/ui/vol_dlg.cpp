@@ -162,6 +162,29 @@ void TVolDlg::PlaceBesideMainWindow() {
   QScreen* screen = QApplication::primaryScreen();
   if (!screen) return;
   PlaceBeside(mainWindow_->frameGeometry().width(), mainWindow_->height(), screen->geometry());
+  placedUnframed_ = !isVisible();
+  placedFrame_ = frameGeometry().size();
+}
+
+// The window manager frames a window once it is mapped and then tells its place and
+// frame: the first move or resize after the show. Until then the frame size is a guess.
+void TVolDlg::PlaceAgainOnceFramed() {
+  if (placedUnframed_ && isVisible() && frameGeometry().size() != placedFrame_) PlaceBesideMainWindow();
+}
+
+void TVolDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  PlaceAgainOnceFramed();
+}
+
+void TVolDlg::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  PlaceAgainOnceFramed();
+}
+
+void TVolDlg::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  PlaceAgainOnceFramed();
 }
 
 void TVolDlg::ShowAndRaise() {

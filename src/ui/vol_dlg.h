@@ -29,7 +29,8 @@ class TVolDlg : public QDialog, public VolumeView {
   // Hints of the window's panel, by USEHNT2 (also when the setup dialog changes it).
   void SetHintsShown(bool shown);
   // Places the window by the fixed placement rule for a main window of mainWidth
-  // (whole width) and mainClientHeight on a screen of the given geometry.
+  // (whole width) and mainClientHeight on a screen of the given geometry, from the
+  // window's frame as it stands.
   void PlaceBeside(int mainWidth, int mainClientHeight, const QRect& screen);
 
   // VolumeView
@@ -60,7 +61,13 @@ class TVolDlg : public QDialog, public VolumeView {
   // The digit of the actual level is marked anew (-1 for none).
   void actualLevelMarked(int level);
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  void PlaceAgainOnceFramed();
   void BuildControls();
   void ConnectControls();
   void FormCreate();
@@ -68,6 +75,11 @@ class TVolDlg : public QDialog, public VolumeView {
   AppState& st_;
   VolumeControl& volume_;
   QPointer<QWidget> mainWindow_;
+  // A window not on screen has no frame yet, or the one it had when last shown: a
+  // placement beside the main window made then is made again once the window manager
+  // has framed the window, when that frame's size differs from the one placed.
+  bool placedUnframed_ = false;
+  QSize placedFrame_;
 };
 
 }  // namespace lyran
