@@ -48,7 +48,8 @@ TVolDlg::TVolDlg(AppState& st, VolumeControl& volume, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       st_(st),
-      volume_(volume) {
+      volume_(volume),
+      placement_(new FramedPlacement(this, [this] { PlaceBesideNow(); })) {
   InitVolDlgResources();
   setObjectName(QStringLiteral("VolDlg"));
   setWindowTitle(QStringLiteral("VOLUME CONTROL"));
@@ -157,34 +158,14 @@ void TVolDlg::PlaceBeside(int mainWidth, int mainClientHeight, const QRect& scre
   move(screen.left() + p.x, screen.top() + p.y);
 }
 
-void TVolDlg::PlaceBesideMainWindow() {
+// Beside the main window by the window's real frame, also the first time it shows.
+void TVolDlg::PlaceBesideMainWindow() { placement_->Place(); }
+
+void TVolDlg::PlaceBesideNow() {
   if (!mainWindow_) return;
   QScreen* screen = QApplication::primaryScreen();
   if (!screen) return;
   PlaceBeside(mainWindow_->frameGeometry().width(), mainWindow_->height(), screen->geometry());
-  placedUnframed_ = !isVisible();
-  placedFrame_ = frameGeometry().size();
-}
-
-// The window manager frames a window once it is mapped and then tells its place and
-// frame: the first move or resize after the show. Until then the frame size is a guess.
-void TVolDlg::PlaceAgainOnceFramed() {
-  if (placedUnframed_ && isVisible() && frameGeometry().size() != placedFrame_) PlaceBesideMainWindow();
-}
-
-void TVolDlg::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  PlaceAgainOnceFramed();
-}
-
-void TVolDlg::moveEvent(QMoveEvent* event) {
-  QDialog::moveEvent(event);
-  PlaceAgainOnceFramed();
-}
-
-void TVolDlg::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  PlaceAgainOnceFramed();
 }
 
 void TVolDlg::ShowAndRaise() {

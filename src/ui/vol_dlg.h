@@ -11,6 +11,7 @@
 #include "core/app_state.h"
 #include "player/volume_control.h"
 #include "player/volume_view.h"
+#include "ui/framed_placement.h"
 
 class QLabel;
 class QPushButton;
@@ -61,13 +62,8 @@ class TVolDlg : public QDialog, public VolumeView {
   // The digit of the actual level is marked anew (-1 for none).
   void actualLevelMarked(int level);
 
- protected:
-  void showEvent(QShowEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-
  private:
-  void PlaceAgainOnceFramed();
+  void PlaceBesideNow();
   void BuildControls();
   void ConnectControls();
   void FormCreate();
@@ -75,11 +71,7 @@ class TVolDlg : public QDialog, public VolumeView {
   AppState& st_;
   VolumeControl& volume_;
   QPointer<QWidget> mainWindow_;
-  // A window not on screen has no frame yet, or the one it had when last shown: a
-  // placement beside the main window made then is made again once the window manager
-  // has framed the window, when that frame's size differs from the one placed.
-  bool placedUnframed_ = false;
-  QSize placedFrame_;
+  FramedPlacement* placement_;
 };
 
 }  // namespace lyran
