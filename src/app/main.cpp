@@ -1,9 +1,11 @@
 #include <QApplication>
 
 #include "app/program.h"
+#include "ui/qt_translation.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  lyran::InstallQtJapanese(app);
   lyran::Program program(app);
   return program.Run();
 }
