@@ -124,8 +124,17 @@ class Box : public QMessageBox {
   bool joined_ = false;
 };
 
+// A box without a window of the program to stand over (a second start's) stays above
+// the other windows and takes the input focus, so that it is neither lost behind them
+// nor left waiting for a click the user cannot find.
 void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
   Box box(parent, icon, text);
+  if (!parent) {
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.show();
+    box.raise();
+    box.activateWindow();
+  }
   box.exec();
 }
 
@@ -139,6 +148,15 @@ QString MessageBoxText(const QString& text, bool wraps) {
 void ShowInfoBox(QWidget* parent, const QString& text) { ShowBox(parent, QMessageBox::Information, text); }
 
 void ShowErrorBox(QWidget* parent, const QString& text) { ShowBox(parent, QMessageBox::Critical, text); }
+
+void ShowNoticeBox(QWidget* parent, const QString& text) {
+  auto* box = new Box(parent, QMessageBox::Information, text);
+  box->setModal(false);
+  QObject::connect(box, &QDialog::finished, box, &QObject::deleteLater);
+  box->show();
+  box->raise();
+  box->activateWindow();
+}
 
 void QtMessagePort::ShowMessage(const std::string& cp932Text) { ShowInfoBox(parent_, ToQt(cp932Text)); }
 

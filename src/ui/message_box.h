@@ -12,6 +12,9 @@ namespace lyran {
 
 void ShowInfoBox(QWidget* parent, const QString& text);
 void ShowErrorBox(QWidget* parent, const QString& text);
+// An information box that waits for no one: it shows and returns, the program goes on
+// (a song plays) while it is up, and it goes when its OK is pressed.
+void ShowNoticeBox(QWidget* parent, const QString& text);
 
 // The text as a box shows it: break opportunities after the separators of a long path
 // and, when wraps is true (a line of it is wider than the box's label), the characters

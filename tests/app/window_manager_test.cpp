@@ -85,7 +85,7 @@ QString WindowManagerTest::Run(const QStringList& command) {
 
 // A visible window of the program by its title, once it is mapped.
 QString WindowManagerTest::WindowNamed(qint64 pid, const QString& name) {
-  const QStringList search = {"xdotool", "search", "--onlyvisible", "--pid", QString::number(pid), "--name", "."};
+  const QStringList search = {"xdotool", "search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name", "."};
   for (int i = 0; i < 200; ++i) {
     for (const QString& id : Run(search).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
       if (Run({"xdotool", "getwindowname", id}) == name) return id;
@@ -96,7 +96,7 @@ QString WindowManagerTest::WindowNamed(qint64 pid, const QString& name) {
 }
 
 bool WindowManagerTest::Hidden(qint64 pid, const QString& name) {
-  const QStringList search = {"xdotool", "search", "--onlyvisible", "--pid", QString::number(pid), "--name", "."};
+  const QStringList search = {"xdotool", "search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name", "."};
   for (const QString& id : Run(search).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
     if (Run({"xdotool", "getwindowname", id}) == name) return false;
   }

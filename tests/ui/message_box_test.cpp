@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextLayout>
 #include <QTimer>
@@ -139,6 +141,23 @@ class MessageBoxTest : public QObject {
       QVERIFY2(CutWords(lines, words).isEmpty(),
                qPrintable(QStringLiteral("%1 px: ").arg(width) + lines.join(QStringLiteral(" / "))));
     }
+  }
+
+  // The program goes on while a notice is up; its OK closes and frees it.
+  void aNoticeWaitsForNoOne() {
+    QWidget bar;
+    bar.show();
+    ShowNoticeBox(&bar, QStringLiteral("再生できるのは一度に一曲です。/m/b.mid は再生しません"));
+    QMessageBox* box = bar.findChild<QMessageBox*>();
+    QVERIFY(box);
+    QPointer<QMessageBox> alive(box);
+    QVERIFY(box->isVisible());
+    QVERIFY(!box->isModal());
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(Visible(box->text()), QStringLiteral("再生できるのは一度に一曲です。/m/b.mid は再生しません"));
+    QCOMPARE(box->windowTitle(), QStringLiteral("LYRAN95"));
+    box->button(QMessageBox::Ok)->click();
+    QTRY_VERIFY(alive.isNull());
   }
 
   void aShortTextStaysAsItIs() {
