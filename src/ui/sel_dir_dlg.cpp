@@ -158,6 +158,15 @@ TSelDirDlg::TSelDirDlg(AppState& st, QWidget* parent) : QDialog(parent), st_(st)
     if (!parent.isValid() || IsInside(currentDir_, dir)) scrollLater_->start();
   });
   connect(filter_, &QAbstractItemModel::layoutChanged, scrollLater_, qOverload<>(&QTimer::start));
+  // The tree lays its rows out later than the model changes them (the file system model
+  // fills and sorts each level in the background), and until then it tells accessibility
+  // the rows it had: a screen reader asking for them meanwhile names rows that are gone.
+  // Laid out at once after each change (these connections come after the tree's own),
+  // the tree never shows a stale layout.
+  connect(filter_, &QAbstractItemModel::layoutChanged, SelDirectoryListBox, &QTreeView::doItemsLayout);
+  connect(filter_, &QAbstractItemModel::rowsInserted, SelDirectoryListBox, &QTreeView::doItemsLayout);
+  connect(filter_, &QAbstractItemModel::rowsRemoved, SelDirectoryListBox, &QTreeView::doItemsLayout);
+  connect(filter_, &QAbstractItemModel::modelReset, SelDirectoryListBox, &QTreeView::doItemsLayout);
   ConnectGuarded(OkBitBtn, &QPushButton::clicked, this, &TSelDirDlg::OkBitBtnClick);
   ConnectGuarded(CansBitBtn, &QPushButton::clicked, this, &TSelDirDlg::CansBitBtnClick);
 

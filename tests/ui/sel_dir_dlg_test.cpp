@@ -1,5 +1,6 @@
 // The directory chooser and the conversion target dialog, driven as a user drives them:
 // the start directory and the result go through AppState::DirectoryChoice.
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QFileSystemModel>
@@ -23,6 +24,16 @@ using test::WhileShown;
 namespace {
 
 void Click(QWidget& dialog, const char* name) { Find<QPushButton>(&dialog, name)->click(); }
+
+// The rows the tree shows under parent: each row, and the rows of each opened one.
+int ShownRows(const QTreeView* tree, const QModelIndex& parent) {
+  int rows = 0;
+  for (int row = 0; row < tree->model()->rowCount(parent); ++row) {
+    const QModelIndex index = tree->model()->index(row, 0, parent);
+    rows += 1 + (tree->isExpanded(index) ? ShownRows(tree, index) : 0);
+  }
+  return rows;
+}
 
 QString TreeDirectory(QWidget& dialog) {
   auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("SelDirectoryListBox"));
@@ -146,6 +157,40 @@ class SelDirDlgTest : public QObject {
   }
 
   // Each button of the conversion target dialog and what DirectoryChoice holds after it.
+  // What accessibility reads of the tree (a screen reader, the desktop's automation) is
+  // the tree the user sees, also at once after the background fill and sort change its
+  // rows; a reader asking then for a row that is gone made Qt warn on stderr.
+  void accessibilityReadsTheRowsAsTheyAre() {
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    for (int i = 0; i < 40; ++i) QVERIFY(QDir(tmp.path()).mkpath(QStringLiteral("MIDI/D%1/Sub").arg(39 - i)));
+    AppState st;
+    TSelDirDlg dialog(st);
+    st.DirectoryChoice = FromQt(tmp.path() + QStringLiteral("/MIDI"));
+    auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("SelDirectoryListBox"));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(tree);
+    QVERIFY(accessible && accessible->tableInterface());
+    QStringList stale;
+    auto read = [&](const char* change) {
+      const int rows = accessible->tableInterface()->rowCount();
+      const int shown = ShownRows(tree, tree->rootIndex());
+      if (rows != shown) stale << QStringLiteral("%1: %2 rows read, %3 shown").arg(change).arg(rows).arg(shown);
+    };
+    QAbstractItemModel* model = tree->model();
+    connect(model, &QAbstractItemModel::rowsInserted, this, [&] { read("rows inserted"); });
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [&] { read("rows removed"); });
+    connect(model, &QAbstractItemModel::layoutChanged, this, [&] { read("layout changed"); });
+    WhileShown(dialog, [&] { dialog.ChooseDirectory(); }, [&] {
+      const QPersistentModelIndex midi = tree->currentIndex();
+      QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(midi), 40, 5000);
+      for (int row = 0; row < 5; ++row) tree->expand(model->index(row, 0, midi));
+      QTest::qWait(300);
+      tree->collapse(midi);
+      Click(dialog, "CansBitBtn");
+    });
+    QVERIFY2(stale.isEmpty(), qPrintable(stale.join(QStringLiteral("; "))));
+  }
+
   void convertTarget_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("inChooser");
