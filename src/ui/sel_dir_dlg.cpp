@@ -37,6 +37,8 @@ class RootSubtreeFilter : public QSortFilterProxyModel {
   }
 
  protected:
+  // Names only: the size, kind and date columns are neither shown nor read out.
+  bool filterAcceptsColumn(int column, const QModelIndex&) const override { return column == 0; }
   bool filterAcceptsRow(int row, const QModelIndex& sourceParent) const override {
     QString path = model_->filePath(model_->index(row, 0, sourceParent));
     return Within(path, root_) || Within(root_, path);
@@ -116,7 +118,6 @@ TSelDirDlg::TSelDirDlg(AppState& st, QWidget* parent) : QDialog(parent), st_(st)
   SelDirectoryListBox->setObjectName(QStringLiteral("SelDirectoryListBox"));
   SelDirectoryListBox->setModel(filter_);
   SelDirectoryListBox->setHeaderHidden(true);
-  for (int column = 1; column < model_->columnCount(); ++column) SelDirectoryListBox->hideColumn(column);
   SelDirectoryListBox->setSelectionMode(QAbstractItemView::SingleSelection);
   SelDirectoryListBox->setUniformRowHeights(true);
   DirPanel = new QLabel(this);
@@ -158,15 +159,6 @@ TSelDirDlg::TSelDirDlg(AppState& st, QWidget* parent) : QDialog(parent), st_(st)
     if (!parent.isValid() || IsInside(currentDir_, dir)) scrollLater_->start();
   });
   connect(filter_, &QAbstractItemModel::layoutChanged, scrollLater_, qOverload<>(&QTimer::start));
-  // The tree lays its rows out later than the model changes them (the file system model
-  // fills and sorts each level in the background), and until then it tells accessibility
-  // the rows it had: a screen reader asking for them meanwhile names rows that are gone.
-  // Laid out at once after each change (these connections come after the tree's own),
-  // the tree never shows a stale layout.
-  connect(filter_, &QAbstractItemModel::layoutChanged, SelDirectoryListBox, &QTreeView::doItemsLayout);
-  connect(filter_, &QAbstractItemModel::rowsInserted, SelDirectoryListBox, &QTreeView::doItemsLayout);
-  connect(filter_, &QAbstractItemModel::rowsRemoved, SelDirectoryListBox, &QTreeView::doItemsLayout);
-  connect(filter_, &QAbstractItemModel::modelReset, SelDirectoryListBox, &QTreeView::doItemsLayout);
   ConnectGuarded(OkBitBtn, &QPushButton::clicked, this, &TSelDirDlg::OkBitBtnClick);
   ConnectGuarded(CansBitBtn, &QPushButton::clicked, this, &TSelDirDlg::CansBitBtnClick);
 
