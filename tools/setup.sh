@@ -15,6 +15,7 @@ packages=(
   xvfb xauth xdotool x11-utils
   pulseaudio pulseaudio-utils
   dbus playerctl desktop-file-utils
+  openbox qt6-translations-l10n at-spi2-core python3-pyatspi
   planetblupi-music-midi
 )
 

@@ -2,11 +2,15 @@
 
 #include "app/program.h"
 #include "platform/file_size_signal.h"
+#include "ui/qt_message_filter.h"
+#include "ui/qt_translation.h"
 
 int main(int argc, char** argv) {
   // A write past the file size limit fails and is reported instead of ending the program.
   lyran::CatchFileSizeSignal();
+  lyran::QuietenStaleAccessibilityQuestions();
   QApplication app(argc, argv);
+  lyran::InstallQtJapanese(app);
   lyran::Program program(app);
   return program.Run();
 }

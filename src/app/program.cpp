@@ -75,8 +75,12 @@ Program::~Program() = default;
 
 int Program::Run() {
   const QString song = CommandLineSong();
+  const QString skippedSongs = CommandLineSkippedSongsNote();
   instance_ = std::make_unique<SingleInstance>();
-  if (!instance_->BecomeFirstCopy(song)) return 0;
+  if (!instance_->BecomeFirstCopy(song)) {
+    if (!skippedSongs.isEmpty()) ShowInfoBox(nullptr, skippedSongs);
+    return 0;
+  }
   // The title that the task list shows; windows keep their own captions.
   QCoreApplication::setApplicationName(QStringLiteral("LYRAN95"));
   // Only the main window's closing ends the program, not the last visible window's.
@@ -95,11 +99,13 @@ int Program::Run() {
   WireEnds();
   // The bar shows first; the other windows, their wiring, the desktop's service and the
   // devices follow once it has been painted. A click on the bar is handled after them.
-  RunAfterFirstPaint(*mainForm_, [this, song] {
+  RunAfterFirstPaint(*mainForm_, [this, song, skippedSongs] {
     CreateOtherWindows();
     Wire();
     WireDesktop(song);
     Guarded(mainForm_.get(), [this] { devices_->Make(); });
+    // The first song plays while the box is up.
+    if (!skippedSongs.isEmpty()) ShowNoticeBox(mainForm_.get(), skippedSongs);
   });
   ExitWhenShownIfAsked();
   mainForm_->show();

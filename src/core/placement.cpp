@@ -6,6 +6,12 @@ namespace {
 enum Column { kLeft = 0, kCentre = 1, kRight = 2 };
 enum Row { kTop = 0, kMiddle = 1, kBottom = 2 };
 
+// The start of a piece of `length` at `at`, moved into [start, start + room).
+int Within(int at, int length, int start, int room) {
+  if (at + length > start + room) at = start + room - length;
+  return at < start ? start : at;
+}
+
 int ColumnOf(const Settings& s) { return s.FIXDPOS / 3; }
 int RowOf(const Settings& s) { return s.FIXDPOS % 3; }
 
@@ -51,6 +57,10 @@ Point PlaceMainWindowSaved(const Positions& pos, Size screen, Size windowSize) {
               pos.MANVPOS <= screen.height - kPanel1Size.height;
   if (fits) return {pos.MANHPOS, pos.MANVPOS};
   return {(screen.width - windowSize.width) / 2, (screen.height - windowSize.height) / 2};
+}
+
+Point KeepInside(Point at, Size window, const Area& area) {
+  return {Within(at.x, window.width, area.left, area.width), Within(at.y, window.height, area.top, area.height)};
 }
 
 Point PlaceVolumeWindow(const Settings& s, Size screen, int mainWidth, int mainClientHeight, Size volume) {

@@ -14,6 +14,12 @@ struct Point {
   int y = 0;
   bool operator==(const Point&) const = default;
 };
+struct Area {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+};
 
 // The main window's designed pieces.
 inline constexpr Size kPanel1Size{321, 75};
@@ -36,6 +42,10 @@ Point PlaceMainWindowFixed(const Settings& settings, Size screen, int windowWidt
 // Saved placement: MANHPOS/MANVPOS when they fit the Compact bounds, else the screen
 // centre for a window of windowSize.
 Point PlaceMainWindowSaved(const Positions& positions, Size screen, Size windowSize);
+// Where a window of windowSize that would stand at `at` stands wholly inside the area,
+// moved the least and never resized; a window larger than the area keeps its left or
+// top edge on the area's, so that its title bar can still be reached.
+Point KeepInside(Point at, Size windowSize, const Area& area);
 // The volume window beside where fixed placement puts the main window.
 Point PlaceVolumeWindow(const Settings& settings, Size screen, int mainWidth, int mainClientHeight,
                         Size volumeSize);

@@ -117,4 +117,18 @@ QString CommandLineSong() {
   return songs.isEmpty() ? QString() : songs.first();
 }
 
+QString SkippedSongsNote(const QStringList& songs) {
+  constexpr qsizetype kNamed = 10;
+  const qsizetype skipped = songs.size() - 1;
+  if (skipped <= 0) return QString();
+  const QString once = QStringLiteral("再生できるのは一度に一曲です。");
+  if (skipped == 1) return once + QStringLiteral("%1 は再生しません").arg(songs[1]);
+  QString note = once + QStringLiteral("次の %1 曲は再生しません:").arg(skipped);
+  for (qsizetype i = 1; i < songs.size() && i <= kNamed; ++i) note += QLatin1Char('\n') + songs[i];
+  if (skipped > kNamed) note += QStringLiteral("\nほか %1 曲").arg(skipped - kNamed);
+  return note;
+}
+
+QString CommandLineSkippedSongsNote() { return SkippedSongsNote(CommandLine().songs); }
+
 }  // namespace lyran

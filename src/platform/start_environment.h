@@ -43,4 +43,10 @@ std::vector<std::string> CommandLineParameters();
 // first song plays; the others are reported on stderr.
 QString CommandLineSong();
 
+// What the user is told, in a message box, of the songs after the first that do not
+// play (a file manager's user has no terminal): empty when there are none; the first
+// ten are named.
+QString SkippedSongsNote(const QStringList& songs);
+QString CommandLineSkippedSongsNote();
+
 }  // namespace lyran

@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QEventLoop>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
@@ -114,7 +113,11 @@ void TRemoteDlg::BuildControls() {
   FreePanel->setFont(handleFont);
 
   ViewBitBtn->setText(QStringLiteral("L"));
-  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  // The system's fixed font may be one that fontconfig lists without its spacing; the
+  // monospace family with the Monospace hint finds a fixed-pitch face on every machine.
+  QFont fixed(QStringLiteral("Monospace"));
+  fixed.setStyleHint(QFont::Monospace);
+  fixed.setFixedPitch(true);
   fixed.setPixelSize(13);
   fixed.setBold(true);
   ViewBitBtn->setFont(fixed);

@@ -37,6 +37,8 @@ class RootSubtreeFilter : public QSortFilterProxyModel {
   }
 
  protected:
+  // Names only: the size, kind and date columns are neither shown nor read out.
+  bool filterAcceptsColumn(int column, const QModelIndex&) const override { return column == 0; }
   bool filterAcceptsRow(int row, const QModelIndex& sourceParent) const override {
     QString path = model_->filePath(model_->index(row, 0, sourceParent));
     return Within(path, root_) || Within(root_, path);
@@ -116,7 +118,6 @@ TSelDirDlg::TSelDirDlg(AppState& st, QWidget* parent) : QDialog(parent), st_(st)
   SelDirectoryListBox->setObjectName(QStringLiteral("SelDirectoryListBox"));
   SelDirectoryListBox->setModel(filter_);
   SelDirectoryListBox->setHeaderHidden(true);
-  for (int column = 1; column < model_->columnCount(); ++column) SelDirectoryListBox->hideColumn(column);
   SelDirectoryListBox->setSelectionMode(QAbstractItemView::SingleSelection);
   SelDirectoryListBox->setUniformRowHeights(true);
   DirPanel = new QLabel(this);

@@ -2,16 +2,20 @@
 
 #include <QLabel>
 #include <QListView>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include "core/cp932.h"
+#include "core/placement.h"
 #include "core/position_file.h"
 #include "playlist/document_path.h"
 #include "playlist/list_entry.h"
 #include "player/transport.h"
 #include "ui/error_guard.h"
+#include "ui/framed_placement.h"
 #include "ui/list_font.h"
 #include "ui/message_box.h"
 #include "ui/qt_text.h"
@@ -57,6 +61,7 @@ TViewDlg::TViewDlg(AppState& st, Transport& transport, Launcher& launcher, QWidg
   InitViewDlgResources();
   setObjectName(QStringLiteral("ViewDlg"));
   setFixedSize(kClientSize);
+  keepOnScreen_ = new FramedPlacement(this, [this] { KeepOnScreenNow(); });
   BuildControls();
   ConnectControls();
   FormCreate();
@@ -260,13 +265,36 @@ void TViewDlg::SetDocumentButtons(bool txt, bool doc) {
 }
 
 void TViewDlg::ShowAndRaise() {
+  keepOnScreen_->Place();
   show();
   raise();
   activateWindow();
 }
 
+void TViewDlg::MoveTo(int left, int top) {
+  move(left, top);
+  keepOnScreen_->Place();
+}
+
 // Setting the same position again changes nothing, as a user's drag to it would not.
-void TViewDlg::SetWidthBar(int position) { HSizeScrollBar->setValue(position); }
+// The saved width may carry the window past the screen's edge: it is moved in.
+void TViewDlg::SetWidthBar(int position) {
+  HSizeScrollBar->setValue(position);
+  keepOnScreen_->Place();
+}
+
+// On the screen the window stands on, or the one it belongs to when it stands on none;
+// inside the part that panels leave free.
+void TViewDlg::KeepOnScreenNow() {
+  const QRect frame = frameGeometry();
+  QScreen* screen = QGuiApplication::screenAt(frame.center());
+  if (!screen) screen = this->screen();
+  if (!screen) return;
+  const QRect free = screen->availableGeometry();
+  const Point at = KeepInside({frame.x(), frame.y()}, {frame.width(), frame.height()},
+                              {free.x(), free.y(), free.width(), free.height()});
+  if (at != Point{frame.x(), frame.y()}) move(at.x, at.y);
+}
 
 void TViewDlg::ArmCloseTimer(int milliseconds) {
   CloseTimer->SetInterval(milliseconds);

@@ -17,6 +17,7 @@ class QScrollBar;
 
 namespace lyran {
 
+class FramedPlacement;
 class QtTimer;
 class QueueLinesModel;
 class Transport;
@@ -43,7 +44,9 @@ class TViewDlg : public QWidget, public PlayListView {
   void SetDocumentButtons(bool txt, bool doc) override;
   void ShowAndRaise() override;
   void HideWindow() override { hide(); }
-  void MoveTo(int left, int top) override { move(left, top); }
+  // The window stays whole on the screen: a place saved at another screen size or
+  // scale is moved in, the window never made smaller.
+  void MoveTo(int left, int top) override;
   void SetWidthBar(int position) override;
   void ArmCloseTimer(int milliseconds) override;
   void DisableCloseTimer() override;
@@ -91,11 +94,13 @@ class TViewDlg : public QWidget, public PlayListView {
   void FormCreate();
   void OpenDocument(const char* extension, QPushButton* button);
   int SelectedRow() const;
+  void KeepOnScreenNow();
 
   AppState& st_;
   Transport& transport_;
   Launcher& launcher_;
   QueueLinesModel* lines_ = nullptr;
+  FramedPlacement* keepOnScreen_ = nullptr;
 };
 
 }  // namespace lyran

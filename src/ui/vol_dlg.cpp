@@ -48,7 +48,8 @@ TVolDlg::TVolDlg(AppState& st, VolumeControl& volume, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       st_(st),
-      volume_(volume) {
+      volume_(volume),
+      placement_(new FramedPlacement(this, [this] { PlaceBesideNow(); })) {
   InitVolDlgResources();
   setObjectName(QStringLiteral("VolDlg"));
   setWindowTitle(QStringLiteral("VOLUME CONTROL"));
@@ -157,7 +158,10 @@ void TVolDlg::PlaceBeside(int mainWidth, int mainClientHeight, const QRect& scre
   move(screen.left() + p.x, screen.top() + p.y);
 }
 
-void TVolDlg::PlaceBesideMainWindow() {
+// Beside the main window by the window's real frame, also the first time it shows.
+void TVolDlg::PlaceBesideMainWindow() { placement_->Place(); }
+
+void TVolDlg::PlaceBesideNow() {
   if (!mainWindow_) return;
   QScreen* screen = QApplication::primaryScreen();
   if (!screen) return;

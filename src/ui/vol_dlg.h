@@ -11,6 +11,7 @@
 #include "core/app_state.h"
 #include "player/volume_control.h"
 #include "player/volume_view.h"
+#include "ui/framed_placement.h"
 
 class QLabel;
 class QPushButton;
@@ -29,7 +30,8 @@ class TVolDlg : public QDialog, public VolumeView {
   // Hints of the window's panel, by USEHNT2 (also when the setup dialog changes it).
   void SetHintsShown(bool shown);
   // Places the window by the fixed placement rule for a main window of mainWidth
-  // (whole width) and mainClientHeight on a screen of the given geometry.
+  // (whole width) and mainClientHeight on a screen of the given geometry, from the
+  // window's frame as it stands.
   void PlaceBeside(int mainWidth, int mainClientHeight, const QRect& screen);
 
   // VolumeView
@@ -61,6 +63,7 @@ class TVolDlg : public QDialog, public VolumeView {
   void actualLevelMarked(int level);
 
  private:
+  void PlaceBesideNow();
   void BuildControls();
   void ConnectControls();
   void FormCreate();
@@ -68,6 +71,7 @@ class TVolDlg : public QDialog, public VolumeView {
   AppState& st_;
   VolumeControl& volume_;
   QPointer<QWidget> mainWindow_;
+  FramedPlacement* placement_;
 };
 
 }  // namespace lyran

@@ -120,10 +120,11 @@ class ProgramTest : public QObject, public lyran::test::XSession {
   void singlePlayPlaysAMidiFileAndConvertsASongFile();
   void aFileSizeLimitFailsTheWritesNotTheProgram();
   void whatAKilledSaveLeftGoesAtStart();
+  void songsAfterTheFirstAreNamedInABox();
 
  private:
   QProcessEnvironment Environment(const Home& home) const;
-  std::unique_ptr<QProcess> Start(const Home& home);
+  std::unique_ptr<QProcess> Start(const Home& home, const QStringList& arguments = {});
   QString MessageBoxOver(const QProcess& p, const QString& bar);
   void Click(const QPoint& at, int button = 1);
   void EndWith(QProcess& p, int signal);
@@ -151,13 +152,13 @@ QProcessEnvironment ProgramTest::Environment(const Home& home) const {
   return env;
 }
 
-std::unique_ptr<QProcess> ProgramTest::Start(const Home& home) {
+std::unique_ptr<QProcess> ProgramTest::Start(const Home& home, const QStringList& arguments) {
   auto p = std::make_unique<QProcess>();
   p->setProcessEnvironment(Environment(home));
   p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   if (!home.cwd.isEmpty()) p->setWorkingDirectory(home.cwd);
   if (home.inChild) p->setChildProcessModifier(home.inChild);
-  p->start(Executable(), {});
+  p->start(Executable(), arguments);
   p->waitForStarted();
   return p;
 }
@@ -579,6 +580,45 @@ void ProgramTest::whatAKilledSaveLeftGoesAtStart() {
   QCOMPARE(home.Read(QStringLiteral("LYRAN95.POS.new~")), QByteArray("MANHPOS=100\r\n"));
   QCOMPARE(home.Read(QStringLiteral("LYRAN95.INI")), QByteArray("SENDRST=0\r\n"));
   EndWith(*program, SIGTERM);
+}
+
+// Opened from a file manager with two songs: the first plays, and a box (not only a
+// line on stderr, which nobody sees there) says the second does not; a second start with
+// two songs hands the first to the running bar and says the same in a box of its own.
+void ProgramTest::songsAfterTheFirstAreNamedInABox() {
+  Home home;
+  const QString wav = home.dir.filePath(QStringLiteral("out.wav"));
+  home.sound = {"LYRAN95_AUDIO_DRIVER=file", "LYRAN95_AUDIO_FILE=" + wav,
+                "LYRAN95_SOUNDFONT=/usr/share/sounds/sf2/TimGM6mb.sf2"};
+  home.Write(QStringLiteral("LYRAN95.INI"), "SENDRST=0\r\n");
+  const QStringList songs{home.dir.filePath(QStringLiteral("a.mid")), home.dir.filePath(QStringLiteral("b.mid"))};
+  for (const QString& song : songs)
+    std::ofstream(song.toStdString(), std::ios::binary) << lyran::test::SimpleSong(64, 4, 480, 73);
+
+  auto bar = Start(home, songs);
+  const QString window = WindowOf(*bar);
+  QVERIFY(!window.isEmpty());
+  const QString box = MessageBoxOver(*bar, window);
+  QVERIFY2(!box.isEmpty(), "no box names the song that does not play");
+  QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(wav).size() > 44 + 44100 * 4, 15000);  // the first plays meanwhile
+  SendKeys(box, {"key", "Return"});
+  QTRY_VERIFY_WITH_TIMEOUT(!VisibleWindows(*bar).contains(box), 5000);
+
+  auto second = Start(home, songs);
+  const QString secondBox = MessageBoxOver(*second, window);
+  QVERIFY2(!secondBox.isEmpty(), "the second start names the song that does not play");
+  QCOMPARE(second->state(), QProcess::Running);
+  // The first copy raises its bar meanwhile, which may take the focus from the box: the
+  // box is given the focus again until its OK has been pressed.
+  QElapsedTimer clock;
+  clock.start();
+  while (second->state() != QProcess::NotRunning && clock.elapsed() < 15000) {
+    Run({"xdotool", "windowfocus", "--sync", secondBox, "key", "Return"});
+    second->waitForFinished(500);
+  }
+  QCOMPARE(second->state(), QProcess::NotRunning);
+  QCOMPARE(second->exitCode(), 0);
+  EndWith(*bar, SIGTERM);
 }
 
 QTEST_MAIN(ProgramTest)

@@ -43,6 +43,32 @@ TEST(Placement, VolumeWindowLinesUpWithTheFixedMainWindow) {
   EXPECT_EQ(PlaceVolumeWindow(Fixed(4, 10, 20), k640x480, 321, 75, vol), (Point{320 - 138, 240 + 37 + 10}));
 }
 
+TEST(Placement, KeepInsideMovesAWindowWhollyOntoTheAreaWithoutResizing) {
+  const Area screen{0, 0, 800, 600};
+  const Area secondScreen{1600, 0, 1280, 1024};
+  const Area belowAPanel{0, 30, 800, 570};
+  struct Case {
+    const char* name;
+    Point at;
+    Size window;
+    Area area;
+    Point expected;
+  } cases[] = {
+      {"inside stays", {100, 80}, {314, 311}, screen, {100, 80}},
+      {"touching the right edge stays", {486, 289}, {314, 311}, screen, {486, 289}},
+      {"past the right edge", {900, 80}, {314, 311}, screen, {486, 80}},
+      {"one pixel past the bottom", {100, 290}, {314, 311}, screen, {100, 289}},
+      {"past the left and top edges", {-200, -5}, {314, 311}, screen, {0, 0}},
+      {"far off both ways", {30000, 30000}, {628, 311}, screen, {172, 289}},
+      {"under a top panel", {100, 10}, {314, 311}, belowAPanel, {100, 30}},
+      {"on a second screen", {2800, 100}, {314, 311}, secondScreen, {2566, 100}},
+      {"left of a second screen", {1500, 100}, {314, 311}, secondScreen, {1600, 100}},
+      {"wider than the area keeps its left edge on it", {50, 80}, {914, 311}, screen, {0, 80}},
+      {"taller than the area keeps its top edge on it", {10, 200}, {314, 700}, belowAPanel, {10, 30}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KeepInside(c.at, c.window, c.area), c.expected) << c.name;
+}
+
 TEST(Placement, BodyDesigns) {
   BodyLayout deluxe = DeluxeBodyLayout();
   EXPECT_EQ(deluxe.client.width, 350);

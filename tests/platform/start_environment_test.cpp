@@ -89,5 +89,23 @@ TEST_F(StartEnvironmentTest, FilesAreSongsAndEverythingElseKeepsItsPlaceAsAListD
                                       QString::fromStdString(home.file("notes.txt"))}));
 }
 
+// Only the first song plays; the box names the others, ten at most, and counts the rest.
+TEST_F(StartEnvironmentTest, SongsAfterTheFirstAreNamedInOneNote) {
+  EXPECT_EQ(SkippedSongsNote({}), QString());
+  EXPECT_EQ(SkippedSongsNote({"/m/a.mid"}), QString());
+  EXPECT_EQ(SkippedSongsNote({"/m/a.mid", "/m/b.mid"}),
+            QStringLiteral("再生できるのは一度に一曲です。/m/b.mid は再生しません"));
+  EXPECT_EQ(SkippedSongsNote({"/m/a.mid", "/m/b.mid", "/m/c.mid"}),
+            QStringLiteral("再生できるのは一度に一曲です。次の 2 曲は再生しません:\n/m/b.mid\n/m/c.mid"));
+  QStringList many{"/m/first.mid"};
+  for (int i = 1; i <= 12; ++i) many << QStringLiteral("/m/%1.mid").arg(i);
+  const QStringList lines = SkippedSongsNote(many).split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 12);
+  EXPECT_EQ(lines[0], QStringLiteral("再生できるのは一度に一曲です。次の 12 曲は再生しません:"));
+  EXPECT_EQ(lines[1], QStringLiteral("/m/1.mid"));
+  EXPECT_EQ(lines[10], QStringLiteral("/m/10.mid"));
+  EXPECT_EQ(lines[11], QStringLiteral("ほか 2 曲"));
+}
+
 }  // namespace
 }  // namespace lyran

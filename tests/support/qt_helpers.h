@@ -36,8 +36,13 @@ inline int CurrentRow(const QAbstractItemView* view) {
 inline void SetCurrentRow(QAbstractItemView* view, int row) { view->setCurrentIndex(RowIndex(view, row)); }
 inline void DoubleClickRow(QAbstractItemView* view, int row) { emit view->doubleClicked(RowIndex(view, row)); }
 
+// A message box's text as the user reads it: without the invisible marks that tell the
+// line breaker where it may (zero-width space) and may not (word joiner) break.
+inline QString VisibleText(QString text) { return text.remove(QChar(0x200B)).remove(QChar(0x2060)); }
+
 // While it lives, answers every message box that shows (also inside a handler's nested
-// loop) with OK, keeping its text; onShow runs first, while the box is up.
+// loop) with OK, keeping its text as the user reads it; onShow runs first, while the box
+// is up.
 class MessageBoxAnswerer : public QObject {
  public:
   explicit MessageBoxAnswerer(std::function<void()> onShow = {}) : onShow_(std::move(onShow)) {
@@ -46,7 +51,7 @@ class MessageBoxAnswerer : public QObject {
         auto* box = qobject_cast<QMessageBox*>(w);
         if (!box || !box->isVisible()) continue;
         if (onShow_) onShow_();
-        texts << box->text();
+        texts << VisibleText(box->text());
         box->accept();
       }
     });

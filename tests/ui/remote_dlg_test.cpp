@@ -3,7 +3,7 @@
 // handle, the play list toggle, the one-row height, and the way back to the main window.
 #include "ui/remote_dlg.h"
 
-#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -157,7 +157,10 @@ void RemoteDlgTest::stripDesign() {
 
   QCOMPARE(dlg->ViewBitBtn->text(), QStringLiteral("L"));
   QVERIFY(dlg->ViewBitBtn->font().bold());
-  QVERIFY(QFontInfo(dlg->ViewBitBtn->font()).fixedPitch());
+  // A fixed-pitch face as the user sees it: a narrow and a wide letter take the same room.
+  const QFontMetrics letters(dlg->ViewBitBtn->font());
+  QCOMPARE(letters.horizontalAdvance(QLatin1Char('i')), letters.horizontalAdvance(QLatin1Char('M')));
+  QCOMPARE(dlg->ViewBitBtn->font().styleHint(), QFont::Monospace);
   QCOMPARE(dlg->FreePanel->text(), QStringLiteral("＊"));
   QVERIFY(dlg->ExitBitBtn->font().bold());
   QCOMPARE(dlg->ExitBitBtn->palette().color(QPalette::ButtonText), QColor(255, 0, 0));

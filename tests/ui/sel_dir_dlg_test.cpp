@@ -1,5 +1,7 @@
 // The directory chooser and the conversion target dialog, driven as a user drives them:
 // the start directory and the result go through AppState::DirectoryChoice.
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QComboBox>
 #include <QDir>
 #include <QFileSystemModel>
@@ -143,6 +145,48 @@ class SelDirDlgTest : public QObject {
     QVERIFY(message.contains(QStringLiteral("シフトJIS")));
     QVERIFY(stillOpen);
     QCOMPARE(st.DirectoryChoice, std::string());
+  }
+
+  // A screen reader, the desktop's automation or a black-box test reads the tree through
+  // accessibility, row by row and cell by cell: it finds the names the user sees and no
+  // columns the tree does not show, and Qt has nothing to say about it.
+  void accessibilityReadsTheNamesTheTreeShows() {
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    for (int i = 0; i < 12; ++i) QVERIFY(QDir(tmp.path()).mkpath(QStringLiteral("MIDI/D%1/Sub").arg(i)));
+    AppState st;
+    TSelDirDlg dialog(st);
+    st.DirectoryChoice = FromQt(tmp.path() + QStringLiteral("/MIDI"));
+    auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("SelDirectoryListBox"));
+    static QStringList messages;
+    messages.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { messages << text; });
+    QStringList names;
+    int columns = -1;
+    WhileShown(dialog, [&] { dialog.ChooseDirectory(); }, [&] {
+      const QPersistentModelIndex midi = tree->currentIndex();
+      QTRY_COMPARE_WITH_TIMEOUT(tree->model()->rowCount(midi), 12, 5000);
+      tree->expand(tree->model()->index(0, 0, midi));
+      QTest::qWait(200);
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(tree);
+      QAccessibleTableInterface* table = accessible->tableInterface();
+      columns = table->columnCount();
+      for (int i = 0; i < accessible->childCount(); ++i) {
+        QAccessibleInterface* cell = accessible->child(i);
+        if (!cell || cell->role() != QAccessible::TreeItem) continue;
+        QAccessibleTableCellInterface* place = cell->tableCellInterface();
+        QAccessibleInterface* again = table->cellAt(place->rowIndex(), place->columnIndex());
+        if (again) names << again->text(QAccessible::Name);
+      }
+      Click(dialog, "CansBitBtn");
+    });
+    qInstallMessageHandler(previous);
+    QCOMPARE(columns, 1);
+    QVERIFY2(names.contains(QStringLiteral("MIDI")) && names.contains(QStringLiteral("D0")) &&
+                 names.contains(QStringLiteral("Sub")),
+             qPrintable(names.join(QLatin1Char(' '))));
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
   }
 
   // Each button of the conversion target dialog and what DirectoryChoice holds after it.

@@ -180,6 +180,44 @@ class ViewDlgTest : public QObject {
              std::string("MANHPOS=7\r\nMANVPOS=8\r\nVIWHPOS=120\r\nVIWVPOS=80\r\nVIWSIZE=40\r\n"));
   }
 
+  // A place saved at a smaller scale or on a wider screen: Play moves the window there,
+  // sets the width, shows it; the whole window stays on the screen at its size.
+  void savedPlaceOffTheScreenIsMovedIn_data() {
+    QTest::addColumn<QPoint>("saved");
+    QTest::addColumn<int>("widthBar");
+    QTest::newRow("past the right edge") << QPoint(900, 80) << 0;
+    QTest::newRow("widened past the right edge") << QPoint(400, 80) << 314;
+    QTest::newRow("past the bottom") << QPoint(100, 2000) << 0;
+    QTest::newRow("above and left") << QPoint(-400, -300) << 20;
+  }
+  void savedPlaceOffTheScreenIsMovedIn() {
+    QFETCH(QPoint, saved);
+    QFETCH(int, widthBar);
+    const QRect free = dlg->screen()->availableGeometry();
+    dlg->MoveTo(saved.x(), saved.y());
+    dlg->SetWidthBar(widthBar);
+    dlg->ShowAndRaise();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    const QRect frame = dlg->frameGeometry();
+    QVERIFY2(free.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y())
+                                                  .arg(frame.width()).arg(frame.height())));
+    QCOMPARE(dlg->width(), 314 + widthBar);
+    // Moved the least: a side that fitted stays where it was, up to the frame the window
+    // got when it was shown.
+    const int frameSlack = frame.width() - dlg->width();
+    if (saved.x() >= free.left() && saved.x() + frame.width() <= free.right() + 1)
+      QVERIFY(std::abs(frame.x() - saved.x()) <= frameSlack);
+    if (saved.y() >= free.top() && saved.y() + frame.height() <= free.bottom() + 1)
+      QVERIFY(std::abs(frame.y() - saved.y()) <= frameSlack);
+  }
+
+  void aPlaceOnTheScreenIsKept() {
+    dlg->MoveTo(120, 80);
+    dlg->SetWidthBar(40);
+    dlg->ShowAndRaise();
+    QCOMPARE(dlg->pos(), QPoint(120, 80));
+  }
+
   void failingPositionSaveShowsTheErrorOnly() {
     world->st.ProgramDir = "/nonexistent-lyran-dir/";
     test::MessageBoxAnswerer boxes;
