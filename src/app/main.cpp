@@ -1,9 +1,12 @@
 #include <QApplication>
 
+#include "app/launch.h"
 #include "app/program.h"
 #include "platform/file_size_signal.h"
 
 int main(int argc, char** argv) {
+  // --help and --version end here; the Qt platform is chosen before Qt starts.
+  if (const auto status = lyran::PrepareLaunch(argc, argv)) return *status;
   // A write past the file size limit fails and is reported instead of ending the program.
   lyran::CatchFileSizeSignal();
   QApplication app(argc, argv);
