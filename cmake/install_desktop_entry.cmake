@@ -1,0 +1,32 @@
+# Runs at install time: writes the menu entry with Exec and TryExec naming the installed
+# program by its full path, so that it starts from any prefix, whatever the desktop's
+# PATH. Inputs: LYRAN95_ENTRY (the entry's source), LYRAN95_STAGE (a build directory),
+# LYRAN95_BINDIR and LYRAN95_DATADIR (as GNUInstallDirs gave them).
+foreach(dir BINDIR DATADIR)
+  if(IS_ABSOLUTE "${LYRAN95_${dir}}")
+    set(${dir} "${LYRAN95_${dir}}")
+  else()
+    get_filename_component(prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
+    set(${dir} "${prefix}/${LYRAN95_${dir}}")
+  endif()
+  cmake_path(SET ${dir} NORMALIZE "${${dir}}")
+  string(REGEX REPLACE "(.)/$" "\\1" ${dir} "${${dir}}")
+endforeach()
+set(program "${BINDIR}/lyran95")
+
+# A string value of the entry escapes its backslashes; Exec quotes an argument that holds
+# more than the plain characters, with ", `, $ and \ escaped inside the quotes.
+string(REPLACE "\\" "\\\\" try_exec "${program}")
+if(program MATCHES "^[A-Za-z0-9_./+,:@=-]+$")
+  set(exec "${program}")
+else()
+  string(REGEX REPLACE "([\"`$\\\\])" "\\\\\\1" exec "${program}")
+  string(REPLACE "%" "%%" exec "${exec}")
+  string(REPLACE "\\" "\\\\" exec "\"${exec}\"")
+endif()
+
+file(READ "${LYRAN95_ENTRY}" entry)
+string(REGEX REPLACE "\nExec=lyran95 " "\nExec=${exec} " entry "${entry}")
+string(REGEX REPLACE "\nTryExec=lyran95\n" "\nTryExec=${try_exec}\n" entry "${entry}")
+file(WRITE "${LYRAN95_STAGE}/lyran95.desktop" "${entry}")
+file(INSTALL DESTINATION "${DATADIR}/applications" TYPE FILE FILES "${LYRAN95_STAGE}/lyran95.desktop")
