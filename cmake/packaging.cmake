@@ -1,6 +1,11 @@
 # How LYRAN95 is installed as a Linux program: the menu entry that names the installed
-# program by its full path, the desktop caches refreshed after an install into a prefix,
-# and the tests of an installed copy.
+# program by its full path, the manual page, the software centre's entry, the desktop
+# caches refreshed after an install into a prefix, the Debian package, and the tests of
+# an installed copy.
+
+# The day this version was released: the manual page, the software centre's entry and
+# the package's change log carry it.
+set(LYRAN95_RELEASE_DATE "2026-12-20")
 
 # The menu entry is written at install time, when the prefix is known.
 install(CODE "
@@ -10,6 +15,15 @@ install(CODE "
   set(LYRAN95_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
   include(\"${CMAKE_CURRENT_LIST_DIR}/install_desktop_entry.cmake\")
 ")
+
+# The manual page, compressed as Debian keeps its manual pages.
+configure_file(${CMAKE_SOURCE_DIR}/data/lyran95.1.in ${CMAKE_BINARY_DIR}/lyran95.1 @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/lyran95.1.gz
+                   COMMAND gzip -9nc ${CMAKE_BINARY_DIR}/lyran95.1 > ${CMAKE_BINARY_DIR}/lyran95.1.gz
+                   DEPENDS ${CMAKE_BINARY_DIR}/lyran95.1
+                   COMMENT "Compressing the manual page")
+add_custom_target(lyran95_manual ALL DEPENDS ${CMAKE_BINARY_DIR}/lyran95.1.gz)
+install(FILES ${CMAKE_BINARY_DIR}/lyran95.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # Last of all the install rules: the caches see everything installed.
 install(CODE "
@@ -21,4 +35,9 @@ install(CODE "
 # program, and the MIME cache names the entry.
 add_test(NAME package/install_into_any_prefix
          COMMAND sh ${CMAKE_SOURCE_DIR}/tests/package/install_into_any_prefix.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR})
-set_tests_properties(package/install_into_any_prefix PROPERTIES SKIP_RETURN_CODE 77 LABELS package TIMEOUT 300)
+# The manual page reads without a warning, and it and --help name every argument and
+# every environment variable the README lists.
+add_test(NAME package/manual_page
+         COMMAND sh ${CMAKE_SOURCE_DIR}/tests/package/manual_page.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/README.md)
+set_tests_properties(package/install_into_any_prefix package/manual_page PROPERTIES
+                     SKIP_RETURN_CODE 77 LABELS package TIMEOUT 300)

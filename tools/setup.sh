@@ -15,6 +15,8 @@ packages=(
   xvfb xauth xdotool x11-utils
   pulseaudio pulseaudio-utils
   dbus playerctl desktop-file-utils
+  dpkg-dev lintian appstream man-db bsdextrautils gtk-update-icon-cache
+  weston xwayland qt6-wayland
   planetblupi-music-midi
 )
 
