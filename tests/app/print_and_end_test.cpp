@@ -102,6 +102,15 @@ void PrintAndEndTest::helpAndVersionPrintWithoutTouchingTheRunningBar() {
     QCOMPARE(out.split('\n').front(), c.firstLine);
     QCOMPARE(printing.readAllStandardError(), QByteArray());
   }
+  // Output that cannot be written (a full disk) ends with status 1.
+  for (const char* option : {"--version", "--help"}) {
+    QProcess full;
+    full.setStandardOutputFile(QStringLiteral("/dev/full"));
+    full.start(Executable(), {QString::fromLatin1(option)});
+    QVERIFY(full.waitForFinished(5000));
+    QCOMPARE(full.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(full.exitCode(), 1);
+  }
   QTest::qWait(1500);
   QCOMPARE(bar.state(), QProcess::Running);
   QVERIFY(BarShown(bar));

@@ -80,6 +80,8 @@ done
 
 # A Wayland client where there is no XWayland: it says once that the desktop places its
 # windows, and runs.
+ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1 ||
+  skip "needs Qt's Wayland platform (qt6-wayland) for the run without XWayland"
 start_bar
 sleep 3
 kill -0 "$bar_pid" 2>/dev/null || fail "the bar did not run as a Wayland client"
