@@ -16,6 +16,8 @@ packages=(
   pulseaudio pulseaudio-utils
   dbus playerctl desktop-file-utils
   openbox qt6-translations-l10n at-spi2-core python3-pyatspi
+  dpkg-dev lintian appstream man-db bsdextrautils gtk-update-icon-cache
+  weston xwayland qt6-wayland
   planetblupi-music-midi
 )
 

@@ -1,0 +1,67 @@
+#include "core/launch_options.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace lyran {
+namespace {
+
+TEST(LaunchOptions, OnlyHelpAndVersionEndTheStart) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    LaunchAction action;
+  } cases[] = {
+      {{}, LaunchAction::kRun},
+      {{"song.mid"}, LaunchAction::kRun},
+      {{"/lists", "/other", "song.mid"}, LaunchAction::kRun},
+      {{"--help"}, LaunchAction::kHelp},
+      {{"-h"}, LaunchAction::kHelp},
+      {{"--version"}, LaunchAction::kVersion},
+      {{"-V"}, LaunchAction::kVersion},
+      {{"song.mid", "--version"}, LaunchAction::kVersion},
+      {{"--version", "--help"}, LaunchAction::kHelp},
+      {{"--helpful"}, LaunchAction::kRun},
+      {{"-v"}, LaunchAction::kRun},
+      {{"--HELP"}, LaunchAction::kRun},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ChooseLaunchAction(c.arguments), c.action) << (c.arguments.empty() ? "" : c.arguments[0]);
+  }
+}
+
+TEST(LaunchOptions, VersionLineNamesTheProgram) { EXPECT_EQ(VersionText("1.2.3"), "LYRAN95 1.2.3\n"); }
+
+TEST(LaunchOptions, WaylandSessionsRunThroughXWaylandUnlessTheUserChose) {
+  using Env = std::map<std::string, std::string>;
+  struct Case {
+    Env env;
+    std::string platform;
+    bool nativeWayland;
+  } cases[] = {
+      {{}, "", false},
+      {{{"DISPLAY", ":0"}}, "", false},
+      {{{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}}, "xcb", false},
+      {{{"WAYLAND_DISPLAY", "wayland-0"}}, "", true},
+      {{{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ""}}, "", true},
+      {{{"WAYLAND_DISPLAY", ""}, {"DISPLAY", ":0"}}, "", false},
+      {{{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "wayland"}}, "", false},
+      {{{"WAYLAND_DISPLAY", "wayland-0"}, {"QT_QPA_PLATFORM", "wayland"}}, "", false},
+      {{{"WAYLAND_DISPLAY", "wayland-0"}, {"QT_QPA_PLATFORM", "offscreen"}}, "", false},
+      {{{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", ""}}, "xcb", false},
+  };
+  for (const auto& c : cases) {
+    const PlatformChoice choice = ChooseQtPlatform([&](std::string_view name) -> std::optional<std::string> {
+      const auto it = c.env.find(std::string(name));
+      if (it == c.env.end()) return std::nullopt;
+      return it->second;
+    });
+    std::string shown;
+    for (const auto& [k, v] : c.env) shown += k + "=" + v + " ";
+    EXPECT_EQ(choice.platform, c.platform) << shown;
+    EXPECT_EQ(choice.nativeWayland, c.nativeWayland) << shown;
+  }
+}
+
+}  // namespace
+}  // namespace lyran
