@@ -168,17 +168,24 @@ class SelDirDlgTest : public QObject {
       const QPersistentModelIndex midi = tree->currentIndex();
       QTRY_COMPARE_WITH_TIMEOUT(tree->model()->rowCount(midi), 12, 5000);
       tree->expand(tree->model()->index(0, 0, midi));
-      QTest::qWait(200);
       QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(tree);
       QAccessibleTableInterface* table = accessible->tableInterface();
+      // The model reads each folder's folders on a thread of its own: read the cells again
+      // until the expanded folder's row has come.
+      auto read = [&] {
+        names.clear();
+        for (int i = 0; i < accessible->childCount(); ++i) {
+          QAccessibleInterface* cell = accessible->child(i);
+          if (!cell || cell->role() != QAccessible::TreeItem) continue;
+          QAccessibleTableCellInterface* place = cell->tableCellInterface();
+          QAccessibleInterface* again = table->cellAt(place->rowIndex(), place->columnIndex());
+          if (again) names << again->text(QAccessible::Name);
+        }
+        return names.contains(QStringLiteral("MIDI")) && names.contains(QStringLiteral("D0")) &&
+               names.contains(QStringLiteral("Sub"));
+      };
+      QTRY_VERIFY_WITH_TIMEOUT(read(), 5000);
       columns = table->columnCount();
-      for (int i = 0; i < accessible->childCount(); ++i) {
-        QAccessibleInterface* cell = accessible->child(i);
-        if (!cell || cell->role() != QAccessible::TreeItem) continue;
-        QAccessibleTableCellInterface* place = cell->tableCellInterface();
-        QAccessibleInterface* again = table->cellAt(place->rowIndex(), place->columnIndex());
-        if (again) names << again->text(QAccessible::Name);
-      }
       Click(dialog, "CansBitBtn");
     });
     qInstallMessageHandler(previous);
