@@ -1,10 +1,11 @@
 // The end-to-end run through a real sound server, as desktop users hear it: a private
-// PulseAudio with a null sink, started here, the program playing into it through
-// LYRAN95_AUDIO_DRIVER=pulseaudio while the machine is kept busy, the sink's monitor
-// recorded with parec. The recording must show the same pitch runs, in order, at the
-// same levels as the same run into a WAV file beside it; the program's one stream stays
-// open across the songs and their reset signals and closes when the run ends. Skipped,
-// and reported so, when no server can be started here.
+// PulseAudio with a null sink, started here, the program playing into it with no audio
+// driver named (a server answers, so its own protocol is taken) while the machine is
+// kept busy, the sink's monitor recorded with parec. The recording must show the same
+// pitch runs, in order, at the same levels as the same run into a WAV file beside it;
+// the program's one stream stays open across the songs and their reset signals, shows
+// in the mixer as the program's music, and closes when the run ends; nothing is written
+// on stderr. Skipped, and reported so, when no server can be started here.
 #include <QDir>
 
 #include <atomic>
@@ -122,11 +123,14 @@ void PulseEndToEndTest::playsThroughARealSoundServer() {
 
   lyran::test::ToneRun heard, written;
   QProcessEnvironment pulse = env_;
-  pulse.insert("LYRAN95_AUDIO_DRIVER", "pulseaudio");
+  pulse.remove("LYRAN95_AUDIO_DRIVER");
+  pulse.remove("PULSE_PROP_OVERRIDE");
+  heard.CaptureErrors();
   QProcessEnvironment file;
   file.insert("LYRAN95_AUDIO_DRIVER", "file");
   file.insert("LYRAN95_AUDIO_FILE", written.Path("out.wav"));
   std::set<QString> streams;
+  QString properties;  // of the program's stream, as the mixer reads them
   bool closed = false;
   {
     Load busy;
@@ -140,13 +144,22 @@ void PulseEndToEndTest::playsThroughARealSoundServer() {
       QTest::qWait(200);
       const std::set<QString> now = SinkInputs();
       streams.insert(now.begin(), now.end());
+      if (!now.empty() && properties.isEmpty()) properties = Pactl({"list", "sink-inputs"});
       closed = !streams.empty() && now.empty();
     }
   }
   QVERIFY2(closed, "the program's output did not close after the run");
   QVERIFY2(streams.size() == 1, qPrintable(QString("%1 streams for one run").arg(streams.size())));
+  for (const char* property :
+       {"application.name = \"LYRAN95\"", "application.icon_name = \"lyran95\"", "media.role = \"music\""}) {
+    QVERIFY2(properties.contains(property), qPrintable(QString(property) + " not in:\n" + properties));
+  }
   QVERIFY(heard.Running());
   QVERIFY(heard.End());
+  // The offscreen platform of the test says what it cannot do; nothing else is written.
+  QStringList errors = heard.Errors().split('\n', Qt::SkipEmptyParts);
+  errors.removeIf([](const QString& line) { return line.startsWith("This plugin does not support"); });
+  QVERIFY2(errors.isEmpty(), qPrintable("on stderr: " + errors.join('\n')));
   QVERIFY(written.End());
   parec_.terminate();
   QVERIFY(parec_.waitForFinished(5000));
