@@ -1,6 +1,9 @@
 #include "platform/fluid_driver_sink.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,6 +25,23 @@ std::string DriverName(fluid_settings_t* settings, const std::vector<std::string
   if (Fluid().fluid_settings_dupstr(settings, "audio.driver", &name) == FLUID_OK && name) result = name;
   Fluid().fluid_free(name);
   return (result.empty() ? "FluidSynth の既定のオーディオドライバ" : "オーディオドライバ「" + result + "」") + std::string("を");
+}
+
+std::atomic<bool> quietErrors{false};
+
+// FluidSynth's errors and warnings as its own default prints them, unless quieted.
+void PrintUnlessQuiet(int level, const char* message, void*) {
+  if (quietErrors.load()) return;
+  std::fprintf(stderr, "fluidsynth: %s: %s\n", level == FLUID_WARN ? "warning" : level == FLUID_PANIC ? "panic" : "error",
+               message);
+}
+
+void QuietFluidErrors(bool quiet) {
+  static std::once_flag installed;
+  std::call_once(installed, [] {
+    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN}) Fluid().fluid_set_log_function(level, &PrintUnlessQuiet, nullptr);
+  });
+  quietErrors = quiet;
 }
 
 }  // namespace
@@ -53,6 +73,16 @@ void FluidDriverSink::Start() {
 }
 
 void FluidDriverSink::Stop() { driver_.reset(); }
+
+void FluidDriverSink::Restart() {
+  Stop();
+  if (!setupError_.empty()) throw DeviceError(setupError_);
+  if (!drivers_.empty()) Fluid().fluid_settings_setstr(settings_, "audio.driver", drivers_.front().c_str());
+  QuietFluidErrors(true);
+  driver_.reset(Fluid().new_fluid_audio_driver2(settings_, &FluidDriverSink::Callback, this));
+  QuietFluidErrors(false);
+  if (!driver_) throw DeviceError("音声の出力を開き直せません");
+}
 
 // Audio thread. The driver hands us its output buffers; channels past the first pair
 // (multi-channel drivers) stay silent.

@@ -26,6 +26,9 @@ class FluidDriverSink final : public AudioSink {
 
   void Start() override;
   void Stop() override;
+  // Through the driver that opened last only, quietly: FluidSynth's error for each try
+  // of a server that is still away would fill stderr.
+  void Restart() override;
   bool Running() const override { return driver_ != nullptr; }
 
  private:
