@@ -7,8 +7,9 @@
 //
 // An output that stops taking sound while it is open (the sound server went away, the
 // connection broke, the device was removed) does not stop the song: the stage's keeper
-// notices that the output has not asked for sound for a while, renders in its place on
-// the monotonic clock, into nothing, so that songs end and change at their times, and
+// notices that the output has taken well less sound than the time gone by since it
+// opened (more than a server ever holds ahead), renders in its place on the monotonic
+// clock, into nothing, so that songs end and change at their times, and
 // opens the output again about once a second until it answers; each of the loss and the
 // return is told in one line on stderr.
 //
