@@ -371,7 +371,8 @@ int main(int argc, char** argv) {
     bench.Gaps(true, rounds + 1, monitor, withReset);
     bench.Gaps(false, rounds + 1, monitor, without);
     for (int i = 0; i < rounds; ++i) bench.FirstSound(monitor, first);
-    std::printf("gap with the reset signal (SENDRST 1): %s (target <= 60 ms)\n", withReset.Text().c_str());
+    std::printf("gap with the reset signal (SENDRST 1): %s (target <= 15 ms, within 5 ms of SENDRST 0)\n",
+                withReset.Text().c_str());
     std::printf("gap without it (SENDRST 0): %s (target <= 20 ms)\n", without.Text().c_str());
     std::printf("Play to first sound (SENDRST 1): %s (target <= 100 ms)\n", first.Text().c_str());
   }

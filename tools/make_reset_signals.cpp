@@ -2,8 +2,9 @@
 // the directory given as its one argument. Run by the build, which puts them beside the
 // lyran95 executable. Each is a one-track Standard MIDI File (format 0) holding the
 // module's reset message at time 0 and its end of track 40 ms later: the short wait GM
-// and GS modules ask for after a reset before the song itself starts, and no longer, as
-// a listener hears it as silence between the songs.
+// and GS modules ask for after a reset before the song itself starts, and no longer. The
+// embedded synth takes the reset at once and does not wait; a module behind a MIDI port
+// does, and a listener hears the wait as silence between the songs.
 #include <cstdint>
 #include <cstdio>
 #include <string>

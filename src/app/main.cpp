@@ -3,6 +3,7 @@
 #include "app/launch.h"
 #include "app/program.h"
 #include "platform/file_size_signal.h"
+#include "platform/fluid_driver_sink.h"
 #include "ui/qt_message_filter.h"
 #include "ui/qt_translation.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   // A write past the file size limit fails and is reported instead of ending the program.
   lyran::CatchFileSizeSignal();
   lyran::QuietenStaleAccessibilityQuestions();
+  lyran::NameStreamsAfterTheProgram();
   QApplication app(argc, argv);
   lyran::InstallQtJapanese(app);
   lyran::Program program(app);

@@ -19,6 +19,9 @@ EmbeddedSynth::EmbeddedSynth(const DeviceConfig& config, std::function<void()> l
     loadError_ = e.what();
     return;
   }
+  // FluidSynth tells of each output it opens ("Using PulseAudio driver"): normal play
+  // writes nothing on stderr. Its warnings and errors still do.
+  fluid->fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
   settings_.reset(fluid->new_fluid_settings());
   fluid_settings_t* settings = settings_.get();
   // The player would reset the synth at the end of every file, undoing the reset signal
@@ -32,6 +35,8 @@ EmbeddedSynth::EmbeddedSynth(const DeviceConfig& config, std::function<void()> l
   fluid->fluid_settings_setint(settings, "synth.device-id", 0x10);
   fluid->fluid_settings_setint(settings, "audio.period-size", config.periodSize);
   fluid->fluid_settings_setint(settings, "audio.periods", config.periods);
+  // The desktop's mixer keeps the volume and the device of music streams apart.
+  fluid->fluid_settings_setstr(settings, "audio.pulseaudio.media-role", "music");
   if (config.output == DeviceConfig::Output::Driver && !config.audioDriver.empty()) {
     fluid->fluid_settings_setstr(settings, "audio.driver", config.audioDriver.c_str());
   }

@@ -33,6 +33,12 @@ class EventOutput {
   virtual void Halt(bool cut) = 0;
   // The song's last event has gone out, or the output gave up on the song.
   virtual bool Finished() const = 0;
+  // Whether a file that only sets the output up (a reset signal, which holds no note)
+  // plays on after its last message to its end of track: a sound module behind a MIDI
+  // port needs that written wait to settle after a reset; a synth that takes each
+  // message at once does not, and the file ends with its last message, so that the
+  // song after it follows without a gap.
+  virtual bool WaitsAfterSetup() const = 0;
 };
 
 class ClockDriver {

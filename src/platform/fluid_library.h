@@ -14,6 +14,7 @@ static_assert(FLUIDSYNTH_VERSION_MAJOR == 2, "the program loads libfluidsynth.so
 // Every FluidSynth function the program calls.
 #define LYRAN_FLUID_FUNCTIONS(X)          \
   X(fluid_free)                           \
+  X(fluid_set_log_function)               \
   X(new_fluid_settings)                   \
   X(delete_fluid_settings)                \
   X(fluid_settings_setint)                \

@@ -30,7 +30,9 @@ OutputStage::Sink MakeSink(const DeviceConfig& config, const EmbeddedSynth& synt
   if (!synth.Settings()) return made;
   switch (config.output) {
     case DeviceConfig::Output::Driver: {
-      made.sink = std::make_unique<FluidDriverSink>(synth.Settings(), source, config.bufferError);
+      made.sink = std::make_unique<FluidDriverSink>(synth.Settings(), source, config.bufferError,
+                                                    config.audioDriver.empty() ? kDesktopDrivers
+                                                                               : std::vector<std::string>{});
       made.timing.bufferFrames = config.periodSize * config.periods;
       // JACK and SDL call back on the server's own clock: they must never wait. The
       // others (PulseAudio, ALSA, OSS; ALSA when none is named) write from a thread of

@@ -88,6 +88,8 @@ class FluidSequencer final : public SequencerDevice,
   void Go(bool resume) override;
   void Halt(bool cut) override;
   bool Finished() const override { return synth_.Finished(); }
+  // The synth applies a reset the moment it gets it.
+  bool WaitsAfterSetup() const override { return false; }
 
   // What the output stage renders: the synth, moving the song's clock; the render lock held.
   bool Live() const override { return clock_.Live(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/pull_sink.h"
 
@@ -16,6 +17,14 @@ constexpr float kTailEnd = 1e-3f;
 constexpr double kMaxTailSeconds = 3.0;
 // Silence the output sends beyond its own buffer before it closes.
 constexpr int kCloseMarginFrames = 2048;
+// An open output that has taken this much less sound than the time gone by is lost: a
+// sound server holds up to two seconds ahead of the listener and may wait that long
+// before it asks for more.
+constexpr std::chrono::milliseconds kLostAfter{2000};
+// How often the keeper looks, and renders in a lost output's place.
+constexpr std::chrono::milliseconds kKeeperStep{50};
+constexpr std::chrono::seconds kReopenEvery{1};
+constexpr int kKeeperBlock = 1024;
 
 }  // namespace
 
@@ -27,14 +36,47 @@ OutputStage::OutputStage(StageSource& source, int sampleRate, Poster post, const
   pull_ = dynamic_cast<PullSink*>(sink_.get());
 }
 
-// No render runs once the sink has stopped: only then may the stage's parts go.
+// No render runs once the keeper has ended and the sink has stopped: only then may the
+// stage's parts go.
 OutputStage::~OutputStage() {
+  {
+    std::lock_guard lock(mutex_);
+    keeperQuits_ = true;
+  }
+  keeperWake_.notify_all();
+  if (keeper_.joinable()) keeper_.join();
   if (sink_) sink_->Stop();
 }
 
 void OutputStage::Run() {
   handover_.notify_all();
-  if (sink_) sink_->Start();
+  if (!sink_) return;
+  // While the keeper opens a lost output again (which may wait for a server that
+  // stands still), the song plays on through the keeper: Play does not wait for it.
+  std::unique_lock sinkLock(sinkMutex_, std::try_to_lock);
+  if (!sinkLock.owns_lock()) {
+    {
+      std::lock_guard lock(mutex_);
+      if (started_ && lost_) return;
+    }
+    sinkLock.lock();
+  }
+  {
+    std::lock_guard lock(mutex_);
+    if (started_ && lost_) return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    if (!started_) MarkSinkStart();
+  }
+  sink_->Start();
+  {
+    std::lock_guard lock(mutex_);
+    started_ = true;
+  }
+  if (!timing_.realTime) return;
+  if (!keeper_.joinable()) keeper_ = std::thread([this] { Keep(); });
+  keeperWake_.notify_all();
 }
 
 bool OutputStage::Audible() const { return lastPeak_ > kInaudible; }
@@ -82,9 +124,14 @@ void OutputStage::Close() {
   {
     std::lock_guard lock(mutex_);
     closing_ = true;
+    started_ = false;
+    lost_ = false;
   }
   handover_.notify_all();
-  sink_->Stop();
+  {
+    std::lock_guard sinkLock(sinkMutex_);
+    sink_->Stop();
+  }
   std::lock_guard lock(mutex_);
   closing_ = false;
   awaitingNext_ = false;
@@ -108,9 +155,30 @@ void OutputStage::Drain() {
 
 // Audio thread, like everything up to the posts.
 void OutputStage::RenderAudio(float* left, float* right, int frames) {
+  ++sinkInside_;
+  RenderFrames(left, right, frames, false);
+  gain_.Apply(left, right, frames);
+  {
+    std::lock_guard lock(mutex_);
+    sinkFrames_ += uint64_t(frames);
+  }
+  --sinkInside_;
+  drained_.notify_all();
+}
+
+int OutputStage::RenderFrames(float* left, float* right, int frames, bool keeper) {
   int done = 0;
   while (done < frames) {
     std::unique_lock lock(mutex_);
+    if (keeper && (!started_ || !lost_)) break;
+    if (!keeper) {
+      // A server that only stood still for a while takes sound again.
+      if (lost_) {
+        MarkSinkStart();
+        lost_ = false;
+        std::fprintf(stderr, "LYRAN95: 音声の出力が戻りました\n");
+      }
+    }
     if (awaitingNext_) {
       // The song has just ended and the UI thread is starting the next file: waiting a
       // moment here keeps the silence between the songs as short as the change itself.
@@ -122,8 +190,76 @@ void OutputStage::RenderAudio(float* left, float* right, int frames) {
     done += n;
     framesSent_ += uint64_t(n);
   }
-  gain_.Apply(left, right, frames);
-  drained_.notify_all();
+  return done;
+}
+
+// The keeper's thread: while the output is open, it looks every few milliseconds whether
+// the output still asks for sound. A lost output's sound is rendered here, at the pace
+// of the monotonic clock, and thrown away; about once a second the output is opened again.
+void OutputStage::Keep() {
+  std::vector<float> left(kKeeperBlock), right(kKeeperBlock);
+  std::unique_lock lock(mutex_);
+  auto lastTry = std::chrono::steady_clock::now();
+  while (!keeperQuits_) {
+    // With the output closed the keeper sleeps until the next Play.
+    if (!started_) keeperWake_.wait(lock, [this] { return started_ || keeperQuits_; });
+    keeperWake_.wait_for(lock, kKeeperStep);
+    if (keeperQuits_ || !started_) continue;
+    const auto now = std::chrono::steady_clock::now();
+    if (!lost_) {
+      // A server takes sound in bursts, well ahead of the listener, then waits for it: an
+      // output is lost once it has taken less than the time gone by since it opened, by
+      // more than any server waits. One that waits for the render lock (a song
+      // opening) still takes sound.
+      const auto taken = std::chrono::microseconds(int64_t((sinkFrames_ - sinkFramesBase_) * 1000000 / sampleRate_));
+      if (sinkInside_ > 0 || now - sinkBase_ - taken < kLostAfter) continue;
+      lost_ = true;
+      // The song goes on from where the listener would be now.
+      keptUpTo_ = sinkBase_ + taken;
+      lastTry = now;
+      std::fprintf(stderr, "LYRAN95: 音声の出力が途切れました。曲は音なしで進み、出力を開き直します\n");
+    }
+    int64_t frames = std::chrono::duration_cast<std::chrono::microseconds>(now - keptUpTo_).count() *
+                     sampleRate_ / 1000000;
+    keptUpTo_ += std::chrono::microseconds(frames * 1000000 / sampleRate_);
+    lock.unlock();
+    while (frames > 0) {
+      const int n = RenderFrames(left.data(), right.data(), int(std::min<int64_t>(frames, kKeeperBlock)), true);
+      if (n == 0) break;
+      frames -= n;
+    }
+    if (now - lastTry >= kReopenEvery) {
+      lastTry = now;
+      Reopen();
+    }
+    lock.lock();
+  }
+}
+
+// The lock held: the output's time is counted from here.
+void OutputStage::MarkSinkStart() {
+  sinkBase_ = std::chrono::steady_clock::now();
+  sinkFramesBase_ = sinkFrames_;
+}
+
+// The keeper's thread: the lost output goes, and a new one is opened in its place.
+void OutputStage::Reopen() {
+  std::lock_guard sinkLock(sinkMutex_);
+  {
+    std::lock_guard lock(mutex_);
+    if (!started_ || !lost_) return;
+  }
+  try {
+    sink_->Restart();
+  } catch (const std::exception&) {
+    return;  // still away: tried again in a second
+  }
+  std::lock_guard lock(mutex_);
+  MarkSinkStart();
+  if (lost_) {
+    lost_ = false;
+    std::fprintf(stderr, "LYRAN95: 音声の出力が戻りました\n");
+  }
 }
 
 int OutputStage::TakeFaded(float* left, float* right, int frames) {

@@ -5,19 +5,32 @@
 // lock, under which its source renders, and is the song clock's driver: its audio thread
 // moves the song as it renders.
 //
-// Threads: the audio thread (or the puller's thread) renders with the lock held. The UI
-// thread calls everything else; Audible, FadeOut and Begin only with the lock held (from
-// within the song clock's calls of the event output), the rest without it. The close of
-// an idle output is posted from the audio thread to the UI thread, guarded by the stage's
-// alive token and by the count of Plays, so that a Play in between keeps the output open.
+// An output that stops taking sound while it is open (the sound server went away, the
+// connection broke, the device was removed) does not stop the song: the stage's keeper
+// notices that the output has taken well less sound than the time gone by since it
+// opened (more than a server ever holds ahead), renders in its place on the monotonic
+// clock, into nothing, so that songs end and change at their times, and
+// opens the output again about once a second until it answers; each of the loss and the
+// return is told in one line on stderr.
+//
+// Threads: the audio thread (or the puller's thread) renders with the lock held; so does
+// the keeper while the output is lost. The UI thread calls everything else; Audible,
+// FadeOut and Begin only with the lock held (from within the song clock's calls of the
+// event output), the rest without it. The sink is started and stopped by the UI thread
+// and by the keeper, one at a time (the sink lock); a Play never waits for the keeper's
+// reopening. The close of an idle output is posted from the audio thread to the UI
+// thread, guarded by the stage's alive token and by the count of Plays, so that a Play
+// in between keeps the output open.
 #pragma once
 
 #include <chrono>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/audio_sink.h"
@@ -77,7 +90,8 @@ class OutputStage final : public ClockDriver, private RenderSource {
   // stays open.
   void Begin();
 
-  bool Running() const { return sink_ && sink_->Running(); }
+  // The output is open (or lost and being opened again).
+  bool Running() const { return started_.load(); }
   // With a pulled sink: renders `frames` samples and returns true while the output is
   // open; otherwise writes silence and returns false.
   bool Pull(float* left, float* right, int frames);
@@ -88,6 +102,13 @@ class OutputStage final : public ClockDriver, private RenderSource {
  private:
   // Audio thread, or the puller.
   void RenderAudio(float* left, float* right, int frames) override;
+  // `frames` rendered; the keeper's part stops when the output is no longer lost.
+  int RenderFrames(float* left, float* right, int frames, bool keeper);
+
+  // The keeper's thread.
+  void Keep();
+  void Reopen();
+  void MarkSinkStart();
   int TakeFaded(float* left, float* right, int frames);
   int RenderLive(float* left, float* right, int frames);
   void WatchIdleOutput(int frames, float peak);
@@ -119,6 +140,16 @@ class OutputStage final : public ClockDriver, private RenderSource {
   int64_t idleFrames_ = 0, silentFrames_ = 0;
   bool releasePosted_ = false;
   uint64_t playEpoch_ = 0;            // counts Plays; written on the UI thread only
+  std::atomic<bool> started_{false};  // the sink was started and not stopped since
+  std::atomic<int> sinkInside_{0};    // the sink's thread is in RenderAudio
+  bool lost_ = false;                 // the open output stopped taking sound
+  bool keeperQuits_ = false;
+  uint64_t sinkFrames_ = 0, sinkFramesBase_ = 0;  // frames the sink took, in all and when it opened
+  std::chrono::steady_clock::time_point sinkBase_, keptUpTo_;
+  std::condition_variable keeperWake_;
+
+  std::mutex sinkMutex_;              // the sink's Start and Stop
+  std::thread keeper_;
 
   AliveToken alive_;
 };

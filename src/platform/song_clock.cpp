@@ -45,6 +45,10 @@ void SongClock::Open() {
   } catch (const SmfUnplayable& e) {
     throw SongFileError(fileName_, e.what());
   }
+  if (song.facts.setupOnly && !output_.WaitsAfterSetup()) {
+    song.facts.lastTick = song.facts.lastMessageTick;
+    song.facts.lastEventSeconds = song.facts.lastMessageSeconds;
+  }
   auto hold = driver_.Hold();
   if (std::string refused = output_.Load(song); !refused.empty()) throw SongFileError(fileName_, refused);
   facts_ = song.facts;

@@ -111,6 +111,15 @@ class Reader {
     song.facts.tracks = int(tracks_.size());
     for (const TrackEvents& t : tracks_) song.facts.lastTick = std::max(song.facts.lastTick, t.endTick);
     song.facts.lastEventSeconds = SecondsAt(song.facts.lastTick);
+    for (const TrackEvents& t : tracks_) {
+      if (!t.events.empty()) song.facts.lastMessageTick = std::max(song.facts.lastMessageTick, t.events.back().tick);
+    }
+    song.facts.lastMessageSeconds = SecondsAt(song.facts.lastMessageTick);
+    song.facts.setupOnly = std::none_of(tracks_.begin(), tracks_.end(), [](const TrackEvents& t) {
+      return std::any_of(t.events.begin(), t.events.end(), [](const Event& e) {
+        return (uint8_t(e.bytes[0]) & 0xF0) == 0x90 && e.bytes.size() == 3 && e.bytes[2] != 0;
+      });
+    });
     song.bytes = Write();
     return song;
   }

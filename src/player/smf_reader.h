@@ -18,6 +18,11 @@ struct SmfFacts {
   int tracks = 0;
   int64_t lastTick = 0;           // absolute tick of the song's last event, over all tracks
   double lastEventSeconds = 0.0;  // when that event plays, by the file's tempo map
+  // A file with no note in it only sets the synth or module up (a reset signal): its end
+  // of track may lie after its last message, as a wait for a module to settle.
+  bool setupOnly = false;
+  int64_t lastMessageTick = 0;       // absolute tick of the last message written, end of track aside
+  double lastMessageSeconds = 0.0;   // when that message plays
 };
 
 struct CleanSmf {

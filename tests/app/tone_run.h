@@ -51,9 +51,16 @@ class ToneRun {
     env.insert("XDG_RUNTIME_DIR", home_.path());  // its own single-instance socket
     env.insert(extra);
     program_.setProcessEnvironment(env);
-    program_.setProcessChannelMode(QProcess::ForwardedChannels);
+    program_.setProcessChannelMode(captureErrors_ ? QProcess::ForwardedOutputChannel : QProcess::ForwardedChannels);
+    if (captureErrors_) program_.setStandardErrorFile(home_.filePath("stderr.txt"));
     program_.start(qEnvironmentVariable("LYRAN95_BUILD_DIR") + "/lyran95", {});
     return program_.waitForStarted();
+  }
+  // Before Start: what the program writes on stderr is kept for Errors().
+  void CaptureErrors() { captureErrors_ = true; }
+  QString Errors() const {
+    QFile file(home_.filePath("stderr.txt"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
   }
   bool Running() const { return program_.state() == QProcess::Running; }
   // SIGTERM, as the desktop ends it: true when it ended by itself with code 0.
@@ -70,6 +77,7 @@ class ToneRun {
 
   QTemporaryDir home_;
   QProcess program_;
+  bool captureErrors_ = false;
 };
 
 // The three songs as pitch runs, in list order, each as long as the song and unbroken

@@ -397,5 +397,27 @@ TEST(SequencerDriver, NoAudioDeviceFailsAtPlayNamingTheVariable) {
   EXPECT_EQ(device.Mode(), DeviceMode::NotOpen);
 }
 
+// With no driver named and no server answering, the output is looked for through ALSA
+// after the server; where neither opens, the message names both.
+TEST(SequencerDriver, WithNoDriverNamedTheServerThenAlsaAreTried) {
+  TempDir dir;
+  setenv("PULSE_SERVER", ("unix:" + dir.PathOf("no-server")).c_str(), 1);
+  PostQueue queue;
+  DeviceConfig config;
+  config.soundFont = kTestSoundFont;
+  FluidSequencer device(config, queue.Poster());
+  device.SetFileName(dir.Write("chord.mid", Chord(480)));
+  device.Open();
+  try {
+    device.Play();
+    device.Close();
+    GTEST_SKIP() << "this machine plays through an ALSA device of its own";
+  } catch (const DeviceError& e) {
+    const std::string text = e.what();
+    EXPECT_NE(text.find("「pulseaudio」も「alsa」も開けませんでした"), std::string::npos) << text;
+  }
+  EXPECT_EQ(device.Mode(), DeviceMode::Stopped);
+}
+
 }  // namespace
 }  // namespace lyran::test

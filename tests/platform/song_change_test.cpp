@@ -1,5 +1,5 @@
 // Songs one after another through the device, as the transport plays them: the silence
-// between two songs is as short as the reset signal's wait, sound cut short (a song
+// between two songs is as short with the reset signal between them as without, sound cut short (a song
 // change, Next, Stop, Pause) fades instead of clicking, and the output stays open while
 // files follow each other and closes once nothing plays.
 #include <gtest/gtest.h>
@@ -127,26 +127,26 @@ double MusicStep() {
   return step;
 }
 
-// Song, reset signal, song; and song, song. The last chord rings on into the change.
-TEST(SongChange, TheSilenceBetweenSongsIsTheResetSignalsWaitAndNoClick) {
+// Song, reset signal, song; and song, song. The last chord rings on into the change. The
+// synth takes the reset at once, so the reset signal adds nothing to the silence.
+TEST(SongChange, TheResetSignalAddsNoSilenceBetweenSongsAndNoClick) {
   const std::string reset = BuiltResetSignal();
   ASSERT_TRUE(std::filesystem::exists(reset)) << reset;
-  struct Case {
-    bool withReset;
-    double maxGapMs;
-  };
-  for (const Case& c : {Case{true, 60}, Case{false, 20}}) {
-    SCOPED_TRACE(c.withReset ? "with a reset signal" : "without");
+  double gaps[2] = {0, 0};
+  for (bool withReset : {false, true}) {
+    SCOPED_TRACE(withReset ? "with a reset signal" : "without");
     Playback p;
+    // Without the reverb, whose tail a reset clears, what is heard between the songs
+    // is the songs' own sound in both runs.
+    p.device.SetEffects(false);
     const std::string& song = p.song;
-    p.Run(c.withReset ? std::vector{reset, song, reset, song} : std::vector{song, song});
+    p.Run(withReset ? std::vector{reset, song, reset, song} : std::vector{song, song});
     p.PullFor(8);
     ASSERT_EQ(p.starts.size(), p.files.size());
-    const long firstEnd = p.lastEvents[c.withReset ? 1 : 0];
+    const long firstEnd = p.lastEvents[withReset ? 1 : 0];
     const long secondStart = p.starts.back();
     ASSERT_GT(p.Peak(firstEnd - p.Frames(0.1), firstEnd), 0.02) << "the last chord is loud at its end";
-    const double gap = p.LongestSilence(firstEnd, secondStart + p.Frames(0.2));
-    EXPECT_LE(gap, c.maxGapMs);
+    gaps[withReset] = p.LongestSilence(firstEnd, secondStart + p.Frames(0.2));
     EXPECT_GT(p.Peak(secondStart, secondStart + p.Frames(0.5)), 0.02) << "the second song sounds";
     EXPECT_LE(p.MaxStep(firstEnd - p.Frames(0.05), secondStart + p.Frames(0.1)), MusicStep());
     EXPECT_EQ(p.closedSteps, 0) << "the output stays open from the first file to the last";
@@ -154,6 +154,8 @@ TEST(SongChange, TheSilenceBetweenSongsIsTheResetSignalsWaitAndNoClick) {
     EXPECT_LT(p.PullUntilClosed(5), 4.0) << "after the run, the output closes";
     EXPECT_LT(p.Peak(p.Now() - p.Frames(0.05), p.Now()), 1e-6);
   }
+  EXPECT_LE(gaps[false], 20.0);
+  EXPECT_LE(gaps[true], gaps[false] + 3.0) << "without the reset signal: " << gaps[false] << " ms";
 }
 
 // Next, Stop and Pause, each in the middle of a loud chord.

@@ -37,10 +37,12 @@ class ScriptedOutput final : public EventOutput {
   void Go(bool resume) override { log.push_back(resume ? "Go resume" : "Go"); }
   void Halt(bool cut) override { log.push_back(cut ? "Halt cut" : "Halt"); }
   bool Finished() const override { return sent > lastEvent; }
+  bool WaitsAfterSetup() const override { return waitsAfterSetup; }
 
   std::vector<std::string> log;
   std::string prepareError, refusal;
   int64_t lastEvent = 0, sent = 0;
+  bool waitsAfterSetup = true;
 };
 
 // The clock's thread, stood in for by the test: each Advance is one step of it.
@@ -173,6 +175,43 @@ TEST_F(SongClockTest, TheSongsEndPostsOneNoticeAndAPlayAfterItEndsAtOnce) {
   EXPECT_EQ(delivered.size(), 2u);
   clock->Close();
   EXPECT_EQ(queue.RunAll(), 0) << "the ended play has had its notice";
+}
+
+// A file that only sets the output up (a reset, then its written wait) ends with its
+// message where the output takes it at once, and after the wait where it does not; a
+// song's own silent tail is played on either output.
+TEST_F(SongClockTest, ASetupFilesWaitIsPlayedOnlyWhereTheOutputNeedsIt) {
+  const uint32_t halfSecond = 480;
+  const std::string gmOn = Ev(0, {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7});
+  struct Case {
+    const char* name;
+    std::string events;
+    bool waits;
+    int endMs;  // when the play ends
+  };
+  const std::vector<Case> cases = {
+      {"reset, synth", gmOn + EndOfTrack(halfSecond), false, 0},
+      {"reset, module", gmOn + EndOfTrack(halfSecond), true, 500},
+      {"reset and controllers, synth", gmOn + Ev(96, {0xB0, 7, 100}) + EndOfTrack(halfSecond), false, 100},
+      {"only a silenced note, synth", Ev(0, {0x90, 60, 0}) + EndOfTrack(halfSecond), false, 0},
+      {"song with a silent tail, synth", Ev(0, {0x90, 60, 100}) + Ev(96, {0x80, 60, 0}) + EndOfTrack(halfSecond),
+       false, 600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clock->Close();
+    queue.RunAll();
+    delivered.clear();
+    output.waitsAfterSetup = c.waits;
+    Start(dir.Write("file.mid", OneTrackSong(c.events)));
+    EXPECT_NEAR(clock->OpenFile().lastEventSeconds, c.endMs / 1000.0, 1e-9);
+    int moved = 0;
+    while (clock->Mode() == DeviceMode::Playing && moved < 2000) moved += driver.Advance(*clock, output, 100);
+    queue.RunAll();
+    EXPECT_EQ(delivered, std::vector<DeviceMode>{DeviceMode::Stopped});
+    EXPECT_GE(moved, c.endMs);
+    EXPECT_LE(moved, c.endMs + kFineStep);
+  }
 }
 
 // The play may end before its notice is asked for: the request then posts it.

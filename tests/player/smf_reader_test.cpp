@@ -235,5 +235,34 @@ TEST(SmfReader, SongsLongerThanSixHoursEndThere) {
   EXPECT_DOUBLE_EQ(clean.facts.lastEventSeconds, 21599.0);
 }
 
+// What the device needs to know of a file that only sets the synth up: that it holds no
+// note, and where its last message lies before its end of track.
+TEST(SmfReader, AFileWithoutNotesIsSetupOnlyWithItsLastMessageBeforeItsEnd) {
+  const std::string gmOn = Ev(0, {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7});
+  struct Case {
+    const char* name;
+    std::string file;
+    bool setupOnly;
+    int64_t lastMessage, last;
+  };
+  const std::vector<Case> cases = {
+      {"reset and its wait", OneTrackSong(gmOn + EndOfTrack(40)), true, 0, 40},
+      {"reset, controllers, program", OneTrackSong(gmOn + Ev(10, {0xB0, 7, 90}) + Ev(5, {0xC0, 3}) + EndOfTrack(40)),
+       true, 15, 55},
+      {"a note-on of velocity 0 is a note-off", OneTrackSong(Ev(0, {0x90, 60, 0}) + EndOfTrack(40)), true, 0, 40},
+      {"a note in a later track", Header(1, 2) + Track(gmOn + EndOfTrack(40)) + Track(Note(20, 60) + EndOfTrack()),
+       false, 260, 260},
+      {"a song with a silent tail", OneTrackSong(Note(0, 60) + EndOfTrack(480)), false, 240, 720},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SmfFacts facts = ReadStandardMidiFile(c.file).facts;
+    EXPECT_EQ(facts.setupOnly, c.setupOnly);
+    EXPECT_EQ(facts.lastMessageTick, c.lastMessage);
+    EXPECT_EQ(facts.lastTick, c.last);
+    EXPECT_DOUBLE_EQ(facts.lastMessageSeconds, c.lastMessage * 0.5 / 480);
+  }
+}
+
 }  // namespace
 }  // namespace lyran::test
