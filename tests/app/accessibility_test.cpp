@@ -174,6 +174,10 @@ int main(int argc, char** argv) {
       return kSkip;
     }
     ::setenv(kPrivateBus, "1", 1);
+    // The accessibility bus puts its socket in the runtime directory (else in ~/.cache):
+    // one of its own, so that test runs side by side never meet at one socket.
+    char runtime[] = "/tmp/lyran95-a11y-XXXXXX";
+    if (::mkdtemp(runtime)) ::setenv("XDG_RUNTIME_DIR", runtime, 1);
     std::vector<char*> args = {const_cast<char*>("dbus-run-session"), const_cast<char*>("--")};
     for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
     args.push_back(nullptr);
@@ -201,7 +205,10 @@ int main(int argc, char** argv) {
     return kSkip;
   }
   AccessibilityTest test;
-  return QTest::qExec(&test, argc, argv);
+  const int status = QTest::qExec(&test, argc, argv);
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (runtime.startsWith(QLatin1String("/tmp/lyran95-a11y-"))) QDir(runtime).removeRecursively();
+  return status;
 }
 
 #include "accessibility_test.moc"
