@@ -282,6 +282,9 @@ void ListPagesProgramTest::folderAddedEditedAndMovedStaysAfterANewStart() {
   QCOMPARE(added, sorted);
   Screenshot("list_page_added");
 
+  // Once the completion box is gone the dialog takes the input back and repaints its
+  // page; on a slow build (the thread sanitizer's) a click before that can go astray.
+  QTest::qWait(1000);
   Click(at + layout.Title(0));
   Click(at + layout.Centre(1, "Name0Edit"));
   SendKeys(dialog, {"type", "--delay", "30", "Edited"});   // the keys go there
