@@ -18,7 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "support/x_server.h"
+#include "support/x_session.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ QString Executable() { return qEnvironmentVariable("LYRAN95_BUILD_DIR") + QStrin
 
 }  // namespace
 
-class AccessibilityTest : public QObject {
+class AccessibilityTest : public QObject, public lyran::test::XSession {
   Q_OBJECT
 
  private slots:
@@ -68,11 +68,7 @@ class AccessibilityTest : public QObject {
   void browsingTheDirectoryTreeUnderAScreenReaderPrintsNothing();
 
  private:
-  QString Run(const QStringList& command);
   QString WindowNamed(const QString& name);
-
-  lyran::test::XServer xserver_;
-  QString display_;
 };
 
 void AccessibilityTest::initTestCase() {
@@ -82,16 +78,6 @@ void AccessibilityTest::initTestCase() {
 }
 
 void AccessibilityTest::cleanupTestCase() { xserver_.Stop(); }
-
-QString AccessibilityTest::Run(const QStringList& command) {
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("DISPLAY"), display_);
-  p.setProcessEnvironment(env);
-  p.start(command.first(), command.mid(1));
-  p.waitForFinished(10000);
-  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
 
 QString AccessibilityTest::WindowNamed(const QString& name) {
   for (int i = 0; i < 200; ++i) {

@@ -11,7 +11,7 @@
 #include <QTest>
 #include <memory>
 
-#include "support/x_server.h"
+#include "support/x_session.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ constexpr QPoint kVolumeClose{227, 72};
 
 }  // namespace
 
-class WindowManagerTest : public QObject {
+class WindowManagerTest : public QObject, public lyran::test::XSession {
   Q_OBJECT
 
  private slots:
@@ -34,15 +34,12 @@ class WindowManagerTest : public QObject {
   void volumeWindowStandsBesideTheBarFromItsFirstShow();
 
  private:
-  QString Run(const QStringList& command);
   QString WindowNamed(qint64 pid, const QString& name);
   bool Hidden(qint64 pid, const QString& name);
   QRect Frame(const QString& window);
   void Click(const QString& window, QPoint inClient);
 
-  lyran::test::XServer xserver_;
   QProcess windowManager_;
-  QString display_;
 };
 
 void WindowManagerTest::initTestCase() {
@@ -71,16 +68,6 @@ void WindowManagerTest::cleanupTestCase() {
     windowManager_.waitForFinished(3000);
   }
   xserver_.Stop();
-}
-
-QString WindowManagerTest::Run(const QStringList& command) {
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("DISPLAY"), display_);
-  p.setProcessEnvironment(env);
-  p.start(command.first(), command.mid(1));
-  p.waitForFinished(5000);
-  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
 // A visible window of the program by its title, once it is mapped.
