@@ -2,23 +2,27 @@
 # The real program on a Wayland desktop: weston's headless backend with XWayland, in a
 # runtime directory of its own. With WAYLAND_DISPLAY and DISPLAY both set the bar runs
 # through XWayland (Qt's xcb platform) and appears where LYRAN95.POS puts it (read through
-# X with xwininfo); without DISPLAY it runs as a Wayland client and says so once; a
-# QT_QPA_PLATFORM of the user's own wins. Skipped with the reason when weston cannot start here.
+# X with xwininfo), and a right press on its icon button opens the remote bar, which asks the
+# window manager to keep it above the others (_NET_WM_STATE_ABOVE); without DISPLAY it runs
+# as a Wayland client and says so once; a QT_QPA_PLATFORM of the user's own wins. Skipped
+# with the reason when weston cannot start here.
 # Argument: the build tree.
 set -eu
 build=$1
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*"; [ -f "$tmp/bar.err" ] && cat "$tmp/bar.err"; exit 1; }
-for tool in weston Xwayland xwininfo xdotool; do
+for tool in weston weston-debug Xwayland xwininfo xprop xdotool; do
   command -v $tool >/dev/null || skip "needs $tool"
 done
 
 tmp=$(mktemp -d)
 chmod 700 "$tmp"
 weston_pid=
+watch_pid=
 bar_pid=
 cleanup() {
   [ -z "$bar_pid" ] || kill "$bar_pid" 2>/dev/null || true
+  [ -z "$watch_pid" ] || kill "$watch_pid" 2>/dev/null || true
   [ -z "$weston_pid" ] || kill "$weston_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$tmp"
@@ -26,7 +30,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-XDG_RUNTIME_DIR=$tmp weston --backend=headless-backend.so --xwayland --socket=wayland-lyran95 \
+# --debug lets weston-debug follow what weston's X window manager is told (below).
+XDG_RUNTIME_DIR=$tmp weston --debug --backend=headless-backend.so --xwayland --socket=wayland-lyran95 \
   --width=1024 --height=768 --idle-time=0 >"$tmp/weston.log" 2>&1 &
 weston_pid=$!
 display=
@@ -37,6 +42,9 @@ for _ in $(seq 200); do
   sleep 0.1
 done
 [ -n "$display" ] || { tail -5 "$tmp/weston.log"; skip "weston offered no XWayland display"; }
+# Every property change and request that weston's X window manager sees, as it logs them.
+XDG_RUNTIME_DIR=$tmp WAYLAND_DISPLAY=wayland-lyran95 weston-debug xwm-wm-x11 >"$tmp/xwm.log" 2>&1 &
+watch_pid=$!
 
 # A Wayland session as the desktop's login gives it; the program's own variables.
 start_bar() {
@@ -77,6 +85,49 @@ for place in "100 50" "400 300"; do
   [ ! -s "$tmp/bar.err" ] || fail "the bar said something on stderr"
   stop_bar
 done
+
+# The remote bar. Headless weston has no seat, so XWayland's pointer stands where the X
+# server put it and cannot be moved (a warp, xdotool mousemove, brings Xwayland 22.1 down).
+# The bar is placed by LYRAN95.POS with its icon button under the pointer, whose middle is
+# 25,32 from the bar's top left, and the right button is pressed there through XTEST: X
+# hands the press to the window under the pointer as it does a mouse's.
+pointer=$(x xdotool getmouselocation) || fail "no pointer on XWayland's display"
+px=$(printf '%s\n' "$pointer" | sed -n 's/^x:\([0-9]*\) y:.*/\1/p')
+py=$(printf '%s\n' "$pointer" | sed -n 's/.* y:\([0-9]*\) .*/\1/p')
+[ -n "$px" ] && [ -n "$py" ] || fail "the pointer stands nowhere: $pointer"
+printf 'MANHPOS=%s\r\nMANVPOS=%s\r\n' $((px - 25)) $((py - 32)) >"$tmp/home/LYRAN95.POS"
+start_bar DISPLAY="$display"
+window=$(bar_window) || fail "no bar on XWayland's display"
+x xdotool click 3
+remote=
+for _ in $(seq 100); do
+  remote=$(x xdotool search --onlyvisible --pid "$bar_pid" --name . 2>/dev/null | grep -vx "$window" | head -n 1) || true
+  [ -n "$remote" ] && break
+  sleep 0.1
+done
+[ -n "$remote" ] || fail "a right press on the icon button opened no remote bar"
+x xwininfo -id "$window" | grep -q 'Map State: IsUnMapped' || fail "the bar did not make way for the remote bar"
+# What the program set on the remote bar's window before it was mapped, as weston's window
+# manager saw it (Qt writes _NET_WM_STATE itself while a window is unmapped).
+asked=
+for _ in $(seq 50); do
+  asked=$(awk -v w="window $remote, _NET_WM_STATE:" '/^\[/ { on = index($0, w) > 0 } on' "$tmp/xwm.log")
+  [ -n "$asked" ] && break
+  sleep 0.1
+done
+printf '%s\n' "$asked" | grep -q _NET_WM_STATE_ABOVE ||
+  fail "the remote bar did not ask to stay above: ${asked:-no _NET_WM_STATE set}"
+# A window manager that supports the state keeps it on the mapped window; weston's own
+# (10.0) lists only fullscreen and maximised in _NET_SUPPORTED and replaces _NET_WM_STATE
+# with those when it maps a window, so there the remote bar stays among the others.
+state=$(x xprop -id "$remote" _NET_WM_STATE)
+if x xprop -root _NET_SUPPORTED | grep -q _NET_WM_STATE_ABOVE; then
+  printf '%s\n' "$state" | grep -q _NET_WM_STATE_ABOVE || fail "the remote bar lost _NET_WM_STATE_ABOVE: $state"
+else
+  echo "NOTE: the window manager does not support _NET_WM_STATE_ABOVE; the mapped remote bar has $state"
+fi
+[ ! -s "$tmp/bar.err" ] || fail "the bar said something on stderr"
+stop_bar
 
 # A Wayland client where there is no XWayland: it says once that the desktop places its
 # windows, and runs.
