@@ -99,10 +99,17 @@ printf 'MANHPOS=%s\r\nMANVPOS=%s\r\n' $((px - 25)) $((py - 32)) >"$tmp/home/LYRA
 start_bar DISPLAY="$display"
 window=$(bar_window) || fail "no bar on XWayland's display"
 x xdotool click 3
+# The remote bar: the program's other mapped window of the normal type (a hint that shows
+# meanwhile is a tooltip).
+remote_window() {
+  for w in $(x xdotool search --onlyvisible --pid "$bar_pid" --name . 2>/dev/null | grep -vx "$window"); do
+    x xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '= _NET_WM_WINDOW_TYPE_NORMAL' && { echo "$w"; return 0; }
+  done
+  return 1
+}
 remote=
 for _ in $(seq 100); do
-  remote=$(x xdotool search --onlyvisible --pid "$bar_pid" --name . 2>/dev/null | grep -vx "$window" | head -n 1) || true
-  [ -n "$remote" ] && break
+  remote=$(remote_window) && break
   sleep 0.1
 done
 [ -n "$remote" ] || fail "a right press on the icon button opened no remote bar"
