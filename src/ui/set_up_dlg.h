@@ -25,6 +25,7 @@ class PlayListCheckGroup;
 class SetupModePanel;
 class SetupPage;
 class SetupSection;
+class LoudnessMeters;
 class SoundSource;
 class SoundSourcePage;
 
@@ -56,6 +57,8 @@ class TSetUpDlg : public QDialog {
   void AddPage(SetupPage* page);
   // The sound source page "音源", after the others; the program adds it for its synth.
   void AddSoundSourcePage(SoundSource& source);
+  // The meters of the list pages' volume measurement (音量測定).
+  void UseLoudnessMeters(LoudnessMeters& meters);
 
   QTabWidget* LyranSet;
   GeneralPage* General;

@@ -60,7 +60,8 @@ ListPage::ListPage(SetupContext& ctx, int list, QWidget* window)
       list_(list == 0 ? 0 : 1),
       messages_(window),
       progress_(window, QStringLiteral("ＭＩＤＩファイルを読んでいます"), 300, 500),
-      editor_(ctx.st, list_, *this, messages_, progress_) {
+      editor_(ctx.st, list_, *this, messages_, progress_),
+      loudnessWait_(window) {
   setObjectName(Named("List%1Page"));
   Build();
   ConnectControls();
@@ -110,10 +111,17 @@ void ListPage::Build() {
                                "自動音量調整値の設定をする", hints);
   VolPanel = MakeNumberPanel(this, qPrintable(Named("Vol%1Panel")));
   VolPanel->setText(QStringLiteral("+0"));
+  // The measurement sets what the bar sets, so it stands at the bar's end, where the
+  // page has room to spare at any list font.
+  MeasureButton = MakeButton(this, qPrintable(Named("Measure%1Button")), "音量測定",
+                             "選択した曲の音量を測って音量補正を決める", hints);
+  MeasureButton->setEnabled(false);
   auto* volume = new QHBoxLayout;
   volume->addWidget(new QLabel(QStringLiteral("-5  AUTO VOL +5"), this));
   volume->addWidget(VolScrollBar, 1);
   volume->addWidget(VolPanel);
+  volume->addSpacing(6);
+  volume->addWidget(MeasureButton);
 
   // The list over the fields, the buttons in a column beside them.
   auto* grid = new QGridLayout(this);
@@ -145,7 +153,7 @@ void ListPage::ConnectControls() {
       {EditButton, &ListEditor::EditButtonClick}, {DelButton, &ListEditor::DelButtonClick},
       {CtrlButton, &ListEditor::CtrlButtonClick}, {MoveBitBtn, &ListEditor::MoveBitBtnClick},
       {CopyBitBtn, &ListEditor::CopyBitBtnClick}, {ManButton, &ListEditor::ManButtonClick},
-      {AutoButton, &ListEditor::AutoButtonClick},
+      {AutoButton, &ListEditor::AutoButtonClick}, {MeasureButton, &ListEditor::MeasureButtonClick},
   };
   for (const auto& [button, handler] : editing) {
     ConnectGuarded(button, &QPushButton::clicked, window_, [e, handler = handler] { (e->*handler)(); });
@@ -162,6 +170,12 @@ void ListPage::ApplyListFont(const QFont& font) {
 }
 
 void ListPage::PageShown() { editor_.PageChosen(); }
+
+void ListPage::UseLoudnessMeters(LoudnessMeters& meters) {
+  leveler_ = std::make_unique<LoudnessLeveler>(ctx_.st, meters, loudnessWait_);
+  editor_.SetLeveler(leveler_.get());
+  MeasureButton->setEnabled(true);
+}
 
 // The edits' own press handling goes first, so the whole title stays selected after it.
 bool ListPage::eventFilter(QObject* watched, QEvent* event) {
