@@ -44,9 +44,12 @@ const ButtonRow kButtons[] = {
     {&ListPage::ManButton, "Man%1Button", "手動追加", {nullptr, nullptr}},
     {&ListPage::AutoButton, "Auto%1Button", "自動追加", {nullptr, nullptr}},
     {&ListPage::MonButton, "Mon%1Button", "試聴する", {nullptr, nullptr}},
+    {&ListPage::MeasureButton, "Measure%1Button", "音量測定",
+     {"選択した曲の音量を測って音量補正を決める", "選択した曲の音量を測って音量補正を決める"}},
 };
 
-// Where the buttons' column breaks into groups: edit, transfer, documents, adding, audition.
+// Where the buttons' column breaks into groups: edit, transfer, documents, adding,
+// audition and the volume measurement.
 bool GapBefore(QPushButton* ListPage::*member) {
   return member == &ListPage::MoveBitBtn || member == &ListPage::TxtButton || member == &ListPage::ManButton ||
          member == &ListPage::MonButton;
@@ -89,6 +92,7 @@ void ListPage::Build() {
   buttons->addStretch(1);
   TxtButton->setEnabled(false);
   DocButton->setEnabled(false);
+  MeasureButton->setEnabled(false);   // until the program gives the meters
 
   NameEdit = MakeEdit(this, qPrintable(Named("Name%1Edit")));
   PathEdit = MakeEdit(this, qPrintable(Named("Path%1Edit")));
@@ -111,17 +115,10 @@ void ListPage::Build() {
                                "自動音量調整値の設定をする", hints);
   VolPanel = MakeNumberPanel(this, qPrintable(Named("Vol%1Panel")));
   VolPanel->setText(QStringLiteral("+0"));
-  // The measurement sets what the bar sets, so it stands at the bar's end, where the
-  // page has room to spare at any list font.
-  MeasureButton = MakeButton(this, qPrintable(Named("Measure%1Button")), "音量測定",
-                             "選択した曲の音量を測って音量補正を決める", hints);
-  MeasureButton->setEnabled(false);
   auto* volume = new QHBoxLayout;
   volume->addWidget(new QLabel(QStringLiteral("-5  AUTO VOL +5"), this));
   volume->addWidget(VolScrollBar, 1);
   volume->addWidget(VolPanel);
-  volume->addSpacing(6);
-  volume->addWidget(MeasureButton);
 
   // The list over the fields, the buttons in a column beside them.
   auto* grid = new QGridLayout(this);

@@ -138,8 +138,12 @@ class ListPagesProgramTest : public QObject, public lyran::test::XSession {
   void folderAddedEditedAndMovedStaysAfterANewStart();
   void pathCheckWindowAndIntroMonitor();
   void untouchedTitlesKeepTheirBytesThroughAnEdit();
+  void loudnessMeasuredOnThePageAndRefusedOnTheCommandLineMeanwhile();
+  void pageWithTheMeasureButtonAtListFont14();
 
  private:
+  // lyran95 --measure-loudness LIST with the home's environment: its exit code and stderr.
+  std::pair<int, QString> MeasureLoudness(const Home& home, const QString& list);
   std::unique_ptr<QProcess> Start(const Home& home);
   void AnswerMessageBox(const QProcess& p);
   QString MessageBox(const QProcess& p);
@@ -159,6 +163,24 @@ void ListPagesProgramTest::initTestCase() {
 }
 
 void ListPagesProgramTest::cleanupTestCase() { xserver_.Stop(); }
+
+QProcessEnvironment ProgramEnvironment(const Home& home, const QString& display) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("DISPLAY"), display);
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  env.insert(QStringLiteral("LYRAN95_HOME"), home.dir.path());
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.runtime.path());
+  env.insert(QStringLiteral("LYRAN95_SOUNDFONT"), QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2"));
+  return env;
+}
+
+std::pair<int, QString> ListPagesProgramTest::MeasureLoudness(const Home& home, const QString& list) {
+  QProcess p;
+  p.setProcessEnvironment(ProgramEnvironment(home, display_));
+  p.start(BuildDir() + QStringLiteral("/lyran95"), {QStringLiteral("--measure-loudness"), list});
+  if (!p.waitForFinished(120000)) return {-1, QStringLiteral("did not end")};
+  return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+}
 
 std::unique_ptr<QProcess> ListPagesProgramTest::Start(const Home& home) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -413,6 +435,72 @@ void ListPagesProgramTest::untouchedTitlesKeepTheirBytesThroughAnEdit() {
   QCOMPARE(home.Read("LYRAN.DT0"), QByteArray(list).replace("a.mid\t+0", "a.mid\t+1"));
   Click(at + layout.Title(1));
   Screenshot("list_page_odd_bytes");
+  End(*program);
+}
+
+// 音量測定 with nothing selected levels the whole list while the bar runs; meanwhile the
+// command line refuses the list the open setup dialog edits. Once the bar has ended the
+// command line goes ahead, and comes to the same offsets.
+void ListPagesProgramTest::loudnessMeasuredOnThePageAndRefusedOnTheCommandLineMeanwhile() {
+  Home home;
+  QByteArray list;
+  const int velocities[] = {127, 80, 50};
+  for (int i = 0; i < 3; ++i) {
+    std::string events = lyran::test::Ev(0, {0xC0, 0});
+    for (int n = 0; n < 16; ++n)
+      events += lyran::test::Ev(0, {0x90, 60 + n % 5, velocities[i]}) + lyran::test::Ev(240, {0x80, 60 + n % 5, 0});
+    const QString file = home.Path(QStringLiteral("v%1.mid").arg(velocities[i]));
+    std::ofstream(file.toStdString(), std::ios::binary) << lyran::test::OneTrackSong(events + lyran::test::EndOfTrack());
+    list += QByteArray("Song ") + char('A' + i) + "\t" + file.toUtf8() + "\t0\t1\r\n";
+  }
+  home.Write("LYRAN.DT0", list);
+  home.Write("LYRAN95.INI", "PLAYMOD=0\r\nATSTART=0\r\nSENDRST=0\r\n");
+  Layout layout(home);
+
+  auto program = Start(home);
+  const QString dialog = OpenSetup(*program);
+  QVERIFY(!dialog.isEmpty());
+  const QPoint at = Geometry(dialog).topLeft();
+  Click(at + layout.Tab(1));
+  const auto [refused, why] = MeasureLoudness(home, home.Path("LYRAN.DT0"));
+  QCOMPARE(refused, 1);
+  QVERIFY2(why.contains(QStringLiteral("編集中")), qPrintable(why));
+  QCOMPARE(home.Read("LYRAN.DT0"), list);
+
+  Click(at + layout.Centre(1, "Measure0Button"));
+  QTRY_VERIFY_WITH_TIMEOUT(home.Read("LYRAN.DT0") != list, 30000);
+  const QStringList measured = Lines(home.Read("LYRAN.DT0"));
+  QCOMPARE(measured.size(), 3);
+  // At the default reference level 7 the loud song goes down, the quiet one up.
+  QVERIFY2(measured[0].section('\t', 2, 2).startsWith('-'), qPrintable(measured[0]));
+  QCOMPARE(measured[1].section('\t', 2, 2), QStringLiteral("+0"));
+  QVERIFY2(measured[2].section('\t', 2, 2).startsWith('+') && measured[2].section('\t', 2, 2) != "+0",
+           qPrintable(measured[2]));
+  for (int i = 0; i < 3; ++i) QCOMPARE(measured[i].section('\t', 0, 1), Lines(list)[i].section('\t', 0, 1));
+  Screenshot("list_page_measured");
+  End(*program);
+
+  const QByteArray byPage = home.Read("LYRAN.DT0");
+  home.Write("LYRAN.DT0", list);
+  const auto [status, said] = MeasureLoudness(home, home.Path("LYRAN.DT0"));
+  QCOMPARE(status, 0);
+  QVERIFY2(said.contains(QStringLiteral("3 / 3")), qPrintable(said));
+  QCOMPARE(home.Read("LYRAN.DT0"), byPage);
+}
+
+// The largest list font still leaves the page at its designed size, the measure button
+// beside the volume bar.
+void ListPagesProgramTest::pageWithTheMeasureButtonAtListFont14() {
+  Home home;
+  home.Write("LYRAN.DT0", "!1 A song with a long title to fill the row\t/m/a.mid\t+0\t1\r\n");
+  home.Write("LYRAN95.INI", "PLAYMOD=0\r\nATSTART=0\r\nSENDRST=0\r\nUSEFONT=1\r\nFONTSIZ=14\r\n");
+  Layout layout(home);
+  auto program = Start(home);
+  const QString dialog = OpenSetup(*program);
+  QVERIFY(!dialog.isEmpty());
+  Click(Geometry(dialog).topLeft() + layout.Tab(1));
+  QCOMPARE(Geometry(dialog).size(), QSize(473, 429));
+  Screenshot("list_page_font14");
   End(*program);
 }
 
