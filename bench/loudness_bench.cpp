@@ -116,6 +116,7 @@ double LoadAverage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
   const int cores = lyran::LoudnessRun::Cores();
   const int maxWorkers = std::min(cores, argc > 2 ? std::atoi(argv[2]) : 8);
