@@ -40,6 +40,7 @@ double ThreadCpuSeconds() {
 
 struct Cost {
   double cpu = 0, wall = 0;
+  double sound = 0;   // seconds of sound rendered
 };
 
 // fluidsynth -F as a child process: its CPU time (user + system) and wall time.
@@ -63,7 +64,9 @@ Cost FluidsynthRender(const std::string& soundFont, const std::string& song, con
     std::exit(1);
   }
   auto sec = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-  return {sec(usage.ru_utime) + sec(usage.ru_stime), wall};
+  // 16-bit stereo at 44.1 kHz after a 44-byte header.
+  const double sound = double(std::filesystem::file_size(out) - 44) / (4 * 44100.0);
+  return {sec(usage.ru_utime) + sec(usage.ru_stime), wall, sound};
 }
 
 // The program's measurement on a thread of its own, from the meter's making on.
@@ -79,7 +82,7 @@ Cost Measure(const lyran::MeterSound& sound, const std::string& song) {
       std::fprintf(stderr, "the song was not measured: %s\n", heard.error.c_str());
       std::exit(1);
     }
-    cost = {ThreadCpuSeconds() - cpu, Seconds(Clock::now() - start)};
+    cost = {ThreadCpuSeconds() - cpu, Seconds(Clock::now() - start), meter.RenderedSeconds()};
   });
   worker.join();
   return cost;
@@ -128,7 +131,7 @@ int main(int argc, char** argv) {
 
   std::printf("loudness_bench: %s with %s, %d rounds, %d cores, load average %.1f at start\n", song.c_str(),
               soundFont.c_str(), rounds, cores, LoadAverage());
-  std::vector<double> ownCpu, fluidCpu, ownWall, fluidWall;
+  std::vector<double> ownCpu, fluidCpu, ownWall, fluidWall, ownSound, fluidSound;
   for (int i = 0; i < rounds; ++i) {
     const Cost fluid = FluidsynthRender(soundFont, song, out);
     const Cost own = Measure(sound, song);
@@ -136,9 +139,13 @@ int main(int argc, char** argv) {
     fluidWall.push_back(fluid.wall);
     ownCpu.push_back(own.cpu);
     ownWall.push_back(own.wall);
+    fluidSound.push_back(fluid.sound);
+    ownSound.push_back(own.sound);
   }
   std::filesystem::remove(out);
   std::puts("per core, one song:");
+  bench::PrintSpread("fluidsynth -F, sound rendered", fluidSound, "s");
+  bench::PrintSpread("measurement, sound rendered", ownSound, "s");
   bench::PrintSpread("fluidsynth -F, CPU", fluidCpu, "s");
   bench::PrintSpread("measurement, CPU", ownCpu, "s");
   bench::PrintSpread("measurement / fluidsynth -F, CPU (target <= 1.1)", bench::Ratios(ownCpu, fluidCpu), "");

@@ -188,13 +188,17 @@ SynthLoudnessMeters& Program::Meters() {
 }
 
 // A list file is open for editing while the setup dialog, whose list pages hold it in
-// their working list and write it back whole, is shown.
-bool Program::EditsListFile(const QString& path) const {
-  const TSetUpDlg* setup = setUpDlg_.IfMade();
-  if (!setup || !setup->isVisible()) return false;
+// their working list and write it back whole, is shown. Closed, it is not; a list page
+// it opens on again then reads the list anew.
+bool Program::EditsListFile(const QString& path) {
+  TSetUpDlg* setup = setUpDlg_.IfMade();
+  if (!setup) return false;
+  bool ours = false;
   std::error_code error;
-  for (int list : {0, 1})
-    if (std::filesystem::equivalent(FsPath(st_.ListFile(list)), path.toStdString(), error)) return true;
+  for (int list : {0, 1}) ours = ours || std::filesystem::equivalent(FsPath(st_.ListFile(list)), path.toStdString(), error);
+  if (!ours) return false;
+  if (setup->isVisible()) return true;
+  setup->ReloadListPageWhenShown();
   return false;
 }
 

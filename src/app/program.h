@@ -67,7 +67,7 @@ class Program {
   void ExitWhenShownIfAsked();
   void RaiseMainWindow();
   SynthLoudnessMeters& Meters();
-  bool EditsListFile(const QString& path) const;
+  bool EditsListFile(const QString& path);
 
   QApplication& app_;
   AppState st_;

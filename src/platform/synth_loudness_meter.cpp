@@ -91,6 +91,7 @@ SongLoudness SynthLoudnessMeter::Measure(const std::string& cp932Path, const std
     return Failed(cp932Path, "シンセサイザのプレーヤが受け付けません");
   lastTick_ = song.facts.lastTick;
   lastTickReached_ = false;
+  framesRendered_ = 0;
   fluid.fluid_player_set_tick_callback(player.get(), &SynthLoudnessMeter::OnTick, this);
   std::unique_ptr<ebur128_state, Ebur128Delete> meter(
       ebur128_init(2, static_cast<unsigned long>(sampleRate_), EBUR128_MODE_I));
@@ -105,6 +106,7 @@ SongLoudness SynthLoudnessMeter::Measure(const std::string& cp932Path, const std
       frames_[2 * i + 1] = right_[i];
     }
     ebur128_add_frames_float(meter.get(), frames_.data(), kBlockFrames);
+    framesRendered_ += kBlockFrames;
   }
   player.reset();
   double lufs = -HUGE_VAL;

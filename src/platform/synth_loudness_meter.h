@@ -35,6 +35,8 @@ class SynthLoudnessMeter final : public LoudnessMeter {
   void SetVolume(uint32_t volume) { gain_.SetVolume(volume); }
 
   SongLoudness Measure(const std::string& cp932Path, const std::atomic<bool>& cancel) override;
+  // How much of the last song was rendered, in seconds of sound.
+  double RenderedSeconds() const { return double(framesRendered_) / sampleRate_; }
 
  private:
   static int OnTick(void* data, int tick);
@@ -46,6 +48,7 @@ class SynthLoudnessMeter final : public LoudnessMeter {
   std::vector<float> left_, right_, frames_;
   int64_t lastTick_ = 0;
   bool lastTickReached_ = false;
+  int64_t framesRendered_ = 0;
 };
 
 class SynthLoudnessMeters final : public LoudnessMeters {

@@ -16,6 +16,8 @@ LevelingOutcome LoudnessLeveler::Level(const std::vector<std::string>& cp932Path
   meters_.Prepare();
   LoudnessRun run(cp932Paths, meters_, threads_);
   wait_.Wait(run);
+  // A wait that ended early (the program quits) ends the run with it.
+  if (!run.Finished()) run.Cancel();
   run.Join();
   if (!run.MeterError().empty()) throw std::runtime_error("音量を測れません: " + run.MeterError());
   outcome.cancelled = run.Cancelled();

@@ -123,6 +123,10 @@ void TSetUpDlg::FormCreate() {
 
 void TSetUpDlg::SetUpBitBtnClick() {
   FillSetupDialog();
+  if (reloadListPage_ && !isVisible()) {
+    reloadListPage_ = false;
+    LyranSetClick(LyranSet->currentIndex());
+  }
   show();
   raise();
   activateWindow();

@@ -59,6 +59,9 @@ class TSetUpDlg : public QDialog {
   void AddSoundSourcePage(SoundSource& source);
   // The meters of the list pages' volume measurement (音量測定).
   void UseLoudnessMeters(LoudnessMeters& meters);
+  // A list file may be written from outside while the dialog is closed: the list page
+  // it opens on next reads its list again, so that no older copy of it is written back.
+  void ReloadListPageWhenShown() { reloadListPage_ = true; }
 
   QTabWidget* LyranSet;
   GeneralPage* General;
@@ -96,6 +99,7 @@ class TSetUpDlg : public QDialog {
   void singleFileChosen(const std::string& cp932Path);
 
  private:
+  bool reloadListPage_ = false;
   void LyranSetClick(int index);
   void KeepFixedSize();
 

@@ -137,6 +137,7 @@ class ListPageTest : public QObject {
   void listFontReachesBothPages();
   void volumeMeasurementSetsOnlyTheOffsets();
   void volumeMeasurementOfTheSelectionCancelledMidway();
+  void aListWrittenFromOutsideIsReadAgainWhenTheDialogOpens();
 };
 
 void ListPageTest::controlsByNameCaptionAndHint_data() {
@@ -478,6 +479,28 @@ void ListPageTest::volumeMeasurementOfTheSelectionCancelledMidway() {
                               "slow.mid\t+1\t1\r\n");
   std::sort(meters.asked.begin(), meters.asked.end());
   QCOMPARE(meters.asked, (std::vector<std::string>{"b.mid", "slow.mid"}));
+}
+
+// The command line levels a list while the dialog is closed on its page: opened again,
+// the page shows the list as the file now is, and 修正 writes back none of the old lines.
+void ListPageTest::aListWrittenFromOutsideIsReadAgainWhenTheDialogOpens() {
+  Pages p;
+  p.home.write("LYRAN.DT0", "A\t/m/a.mid\t0\t1\r\nB\t/m/b.mid\t0\t1\r\n");
+  p.Choose(0);
+  p.dlg->hide();
+  p.home.write("LYRAN.DT0", "A\t/m/a.mid\t-2\t1\r\nB\t/m/b.mid\t+3\t1\r\n");
+  p.dlg->ReloadListPageWhenShown();
+  p.dlg->SetUpBitBtnClick();
+  p.Click(0, 1);
+  QCOMPARE(p.Page(0)->VolPanel->text(), QStringLiteral("+3"));
+  p.Page(0)->EditButton->click();
+  QCOMPARE(p.ListFile(0), std::string("A\t/m/a.mid\t-2\t1\r\nB\t/m/b.mid\t+3\t1\r\n"));
+  // Without the notice the page keeps what it read, as it always did.
+  p.dlg->hide();
+  p.home.write("LYRAN.DT0", "A\t/m/a.mid\t+1\t1\r\nB\t/m/b.mid\t+1\t1\r\n");
+  p.dlg->SetUpBitBtnClick();
+  p.Click(0, 1);
+  QCOMPARE(p.Page(0)->VolPanel->text(), QStringLiteral("+3"));
 }
 
 QTEST_MAIN(ListPageTest)
