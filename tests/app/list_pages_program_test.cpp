@@ -439,8 +439,8 @@ void ListPagesProgramTest::untouchedTitlesKeepTheirBytesThroughAnEdit() {
 }
 
 // 音量測定 with nothing selected levels the whole list while the bar runs; meanwhile the
-// command line refuses the list the open setup dialog edits. Once the bar has ended the
-// command line goes ahead, and comes to the same offsets.
+// command line refuses the list the open setup dialog edits. Once the dialog is closed,
+// and with no copy running, the command line goes ahead and comes to the same offsets.
 void ListPagesProgramTest::loudnessMeasuredOnThePageAndRefusedOnTheCommandLineMeanwhile() {
   Home home;
   QByteArray list;
@@ -478,13 +478,21 @@ void ListPagesProgramTest::loudnessMeasuredOnThePageAndRefusedOnTheCommandLineMe
            qPrintable(measured[2]));
   for (int i = 0; i < 3; ++i) QCOMPARE(measured[i].section('\t', 0, 1), Lines(list)[i].section('\t', 0, 1));
   Screenshot("list_page_measured");
-  End(*program);
 
+  // With the dialog closed the running copy lets the command line write.
   const QByteArray byPage = home.Read("LYRAN.DT0");
   home.Write("LYRAN.DT0", list);
+  Click(at + layout.Centre(1, "CloseBitBtn"));
+  QTRY_VERIFY_WITH_TIMEOUT(WindowsNamed(*program, kSetupTitle).isEmpty(), 5000);
   const auto [status, said] = MeasureLoudness(home, home.Path("LYRAN.DT0"));
   QCOMPARE(status, 0);
   QVERIFY2(said.contains(QStringLiteral("3 / 3")), qPrintable(said));
+  QCOMPARE(home.Read("LYRAN.DT0"), byPage);
+  End(*program);
+
+  // And with no copy running.
+  home.Write("LYRAN.DT0", list);
+  QCOMPARE(MeasureLoudness(home, home.Path("LYRAN.DT0")).first, 0);
   QCOMPARE(home.Read("LYRAN.DT0"), byPage);
 }
 
