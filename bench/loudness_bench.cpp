@@ -97,10 +97,27 @@ class OwnSound final : public lyran::LoudnessMeters {
   lyran::MeterSound sound_;
 };
 
+double ResidentMb() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+// The most resident memory seen while the last Throughput ran.
+double peakMb = 0;
+
 // Songs per second with `workers` workers over `songs` copies of the song.
 double Throughput(lyran::LoudnessMeters& meters, const std::string& song, int workers, int songs) {
   const auto start = Clock::now();
   lyran::LoudnessRun run(std::vector<std::string>(static_cast<std::size_t>(songs), song), meters, workers);
+  peakMb = 0;
+  while (!run.Finished()) {
+    peakMb = std::max(peakMb, ResidentMb());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   run.Join();
   for (const lyran::SongLoudness& s : run.Results())
     if (s.kind != lyran::SongLoudness::Kind::Measured) {
@@ -158,15 +175,19 @@ int main(int argc, char** argv) {
   counts.push_back(maxWorkers);
   for (int n : counts) {
     if (n == 1) continue;
-    std::vector<double> ratios;
+    std::vector<double> ratios, memory;
     for (int i = 0; i < rounds; ++i) {
       const double one = Throughput(meters, song, 1, 2);
+      const double oneMb = peakMb;
       const double many = Throughput(meters, song, n, 2 * n);
       ratios.push_back(many / (n * one));
+      memory.push_back(peakMb / oneMb);
     }
     char what[64];
     std::snprintf(what, sizeof what, "N = %d (load average %.1f)", n, LoadAverage());
     bench::PrintSpread(what, ratios, "");
+XX
+    bench::PrintSpread(what, memory, "");
   }
   return 0;
 }

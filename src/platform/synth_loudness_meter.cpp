@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <mutex>
 
 #include "core/file_system.h"
 #include "platform/device_config.h"
@@ -27,6 +28,16 @@ constexpr int kGiveWayNice = 10;
 struct Ebur128Delete {
   void operator()(ebur128_state* state) const { ebur128_destroy(&state); }
 };
+
+// FluidSynth's sample cache gives a SoundFont's samples to every synth that loads the
+// same file, but only to loads that come after one has finished: loads made at once by
+// the workers would each read their own copy (some 150 MB for FluidR3). One at a time,
+// all but the first find the samples there.
+int LoadSoundFont(fluid_synth_t* synth, const std::string& path) {
+  static std::mutex oneAtATime;
+  std::lock_guard lock(oneAtATime);
+  return Fluid().fluid_synth_sfload(synth, path.c_str(), 1);
+}
 
 SongLoudness Failed(const std::string& cp932Path, const std::string& reason) {
   return {SongLoudness::Kind::Failed, 0.0, SongFileError(cp932Path, reason).what()};
@@ -51,7 +62,7 @@ SynthLoudnessMeter::SynthLoudnessMeter(const MeterSound& sound)
   if (!synth_) throw DeviceError("FluidSynth のシンセサイザを作れません");
   const std::string soundFont = ChooseSoundFont(sound.soundFont);
   if (soundFont.empty()) throw DeviceError("General MIDI の SoundFont が見つかりません");
-  if (fluid.fluid_synth_sfload(synth_.get(), soundFont.c_str(), 1) == FLUID_FAILED)
+  if (LoadSoundFont(synth_.get(), soundFont) == FLUID_FAILED)
     throw DeviceError("SoundFont「" + soundFont + "」を読み込めません");
   fluid.fluid_synth_reverb_on(synth_.get(), -1, sound.effects ? 1 : 0);
   fluid.fluid_synth_chorus_on(synth_.get(), -1, sound.effects ? 1 : 0);
