@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
     char what[64];
     std::snprintf(what, sizeof what, "N = %d (load average %.1f)", n, LoadAverage());
     bench::PrintSpread(what, ratios, "");
-XX
+    std::snprintf(what, sizeof what, "  its peak resident memory / one worker's");
     bench::PrintSpread(what, memory, "");
   }
   return 0;
