@@ -37,6 +37,8 @@ std::string WithAutoVolume(std::string_view line, int offset) {
   std::string out(line.substr(0, second + 1));
   out += FormatAutoVolume(offset);
   out += line.substr(third);
+  // A line the new text would take past 255 bytes would lose its end at the next load.
+  if (out.size() > kShortStringMax && out.size() > line.size()) return std::string(line);
   return out;
 }
 

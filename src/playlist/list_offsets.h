@@ -12,7 +12,8 @@
 namespace lyran {
 
 // The line with its third field replaced by FormatAutoVolume(offset); a line with fewer
-// than three TAB bytes comes back unchanged.
+// than three TAB bytes, or one that the new field would take past 255 bytes (the song
+// keeps its offset), comes back unchanged.
 std::string WithAutoVolume(std::string_view line, int offset);
 
 // The paths of the entries of a list file's bytes: its well-formed lines (as the loader

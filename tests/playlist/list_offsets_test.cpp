@@ -22,6 +22,9 @@ TEST(ListOffsets, OnlyTheThirdFieldChanges) {
       {"T\t/m/a.mid\tx\t1\tmore", 5, "T\t/m/a.mid\t+5\t1\tmore"},
       {"T\t/m/a.mid\t0", 1, "T\t/m/a.mid\t0"},   // no third TAB: nothing to replace
       {"no tabs", 1, "no tabs"},
+      // 255 bytes with "0": "+2" would make 256, and the next load would cut the rank.
+      {std::string(242, 't') + "\t/m/a.mid\t0\t1", 2, std::string(242, 't') + "\t/m/a.mid\t0\t1"},
+      {std::string(241, 't') + "\t/m/a.mid\t+0\t1", -2, std::string(241, 't') + "\t/m/a.mid\t-2\t1"},
   };
   for (const Case& c : cases) EXPECT_EQ(WithAutoVolume(c.line, c.offset), c.expected) << c.line;
 }
