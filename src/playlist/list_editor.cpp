@@ -308,11 +308,15 @@ void ListEditor::MeasureButtonClick() {
     const int row = rows[i];
     // A line that changed meanwhile is no longer the one measured.
     if (!outcome.offsets[i] || row >= st_.EditListBox.Count() || st_.EditListBox[row] != lines[i]) continue;
-    st_.EditListBox.Put(row, WithAutoVolume(lines[i], *outcome.offsets[i]));
+    const std::string line = WithAutoVolume(lines[i], *outcome.offsets[i]);
+    if (line == lines[i]) continue;
+    st_.EditListBox.Put(row, line);
     changed = true;
     if (row == view_.CurrentRow()) {
-      view_.SetVolumeBarPosition(*outcome.offsets[i]);
-      view_.SetVolumeText(FormatAutoVolume(*outcome.offsets[i]));
+      PlayListEntry entry;
+      ParseListLine(line, entry);
+      view_.SetVolumeBarPosition(std::clamp(AutoVolumeValue(entry.AutoVolume), -5, 5));
+      view_.SetVolumeText(entry.AutoVolume);
     }
   }
   if (changed) Save();
