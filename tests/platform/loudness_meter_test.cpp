@@ -179,6 +179,7 @@ TEST(LoudnessMeterTest, TheQuieterTakeOfARealSongGetsTheHigherOffset) {
   const std::vector<std::string> paths = {dir.Write("loud.mid", song), dir.Write("quiet.mid", HalvedVelocities(song))};
   const LevelingOutcome outcome = Level(paths, 2);
   ASSERT_TRUE(outcome.offsets[0] && outcome.offsets[1]);
+  std::printf("real song %+d, at half its velocities %+d\n", *outcome.offsets[0], *outcome.offsets[1]);
   EXPECT_GT(*outcome.offsets[1], *outcome.offsets[0]);
   EXPECT_TRUE(outcome.failed.empty());
 }
