@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <sys/stat.h>
@@ -140,6 +141,7 @@ class ListPagesProgramTest : public QObject, public lyran::test::XSession {
   void untouchedTitlesKeepTheirBytesThroughAnEdit();
   void loudnessMeasuredOnThePageAndRefusedOnTheCommandLineMeanwhile();
   void pageWithTheMeasureButtonAtListFont14();
+  void musicGoesOnWhileTheOtherListIsMeasured();
 
  private:
   // lyran95 --measure-loudness LIST with the home's environment: its exit code and stderr.
@@ -510,6 +512,74 @@ void ListPagesProgramTest::pageWithTheMeasureButtonAtListFont14() {
   QCOMPARE(Geometry(dialog).size(), QSize(473, 429));
   Screenshot("list_page_font14");
   End(*program);
+}
+
+// List 0 plays from the auto start, three four-second tones one after another, while
+// 音量測定 levels list 1 (six long songs): the sound goes on in real time meanwhile,
+// each tone whole, the next song starting as the last ends.
+void ListPagesProgramTest::musicGoesOnWhileTheOtherListIsMeasured() {
+  const QString real = QStringLiteral("/usr/share/planetblupi/music/music006.mid");
+  if (!QFile::exists(real)) QSKIP("needs planetblupi-music-midi");
+  Home home;
+  const int keys[3] = {57, 61, 64};
+  QByteArray list0, list1;
+  for (int i = 0; i < 3; ++i) {
+    const QString song = home.Path(QStringLiteral("tone%1.mid").arg(i));
+    std::ofstream(song.toStdString(), std::ios::binary) << lyran::test::SimpleSong(keys[i], 8, 480, 73);
+    list0 += "Tone " + QByteArray::number(i) + "\t" + song.toUtf8() + "\t+0\t1\r\n";
+  }
+  for (int i = 0; i < 6; ++i) {
+    const QString song = home.Path(QStringLiteral("list1/long%1.mid").arg(i));
+    QDir().mkpath(home.Path("list1"));
+    QVERIFY(QFile::copy(real, song));
+    list1 += "Long " + QByteArray::number(i) + "\t" + song.toUtf8() + "\t0\t1\r\n";
+  }
+  home.Write("LYRAN.DT0", list0);
+  home.Write("LYRAN.DT1", list1);
+  home.Write("LYRAN95.INI", "PLAYMOD=0\r\nATSTART=1\r\nCYCMODE=0\r\nSENDRST=1\r\n");
+  Layout layout(home);
+
+  auto program = Start(home);
+  const QString dialog = OpenSetup(*program);
+  QVERIFY(!dialog.isEmpty());
+  const QPoint at = Geometry(dialog).topLeft();
+  Click(at + layout.Tab(2));
+  // The first tone plays (the auto start comes four seconds after the start).
+  QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(home.wav).size() > 44 + 176400 / 2, 15000);
+  Click(at + layout.Centre(2, "Measure1Button"));
+  QElapsedTimer measuring;
+  measuring.start();
+  const qint64 soundAtClick = QFileInfo(home.wav).size();
+  QTRY_VERIFY_WITH_TIMEOUT(home.Read("LYRAN.DT1") != list1, 60000);
+  const double seconds = measuring.elapsed() / 1000.0;
+  const double played = double(QFileInfo(home.wav).size() - soundAtClick) / 176400;
+  // The output went on in real time all through the measurement.
+  QVERIFY2(seconds > 1.0, qPrintable(QString::number(seconds)));
+  QVERIFY2(played > seconds - 0.6, qPrintable(QString("%1 s of sound in %2 s").arg(played).arg(seconds)));
+  QTest::qWait(15000 - int(measuring.elapsed()) > 0 ? 15000 - int(measuring.elapsed()) : 0);
+  End(*program);
+
+  const lyran::test::WavData sound = lyran::test::ReadWav(home.wav.toStdString());
+  QVERIFY(sound.valid);
+  auto frequency = [](int key) { return 440.0 * std::pow(2.0, (key - 69) / 12.0); };
+  const std::vector<lyran::test::PitchRun> runs =
+      lyran::test::PitchRuns(sound, {frequency(keys[0]), frequency(keys[1]), frequency(keys[2])}, 0.003);
+  QCOMPARE(runs.size(), std::size_t(3));
+  // A tone began while the measurement ran: the song's end was handled meanwhile.
+  const double clickAt = double(soundAtClick - 44) / 176400;
+  qInfo("measured from %.2f s of sound for %.2f s; tones begin at %.2f, %.2f, %.2f s", clickAt, played,
+        runs[0].span.begin, runs[1].span.begin, runs[2].span.begin);
+  bool began = false;
+  for (const auto& run : runs) began = began || (run.span.begin > clickAt && run.span.begin < clickAt + played);
+  QVERIFY2(began, qPrintable(QString("measured from %1 s for %2 s; tones at %3, %4, %5 s")
+                                 .arg(clickAt).arg(played).arg(runs[0].span.begin).arg(runs[1].span.begin)
+                                 .arg(runs[2].span.begin)));
+  for (std::size_t i = 0; i < 3; ++i) {
+    QCOMPARE(runs[i].frequency, frequency(keys[i]));
+    const double length = runs[i].span.end - runs[i].span.begin;
+    QVERIFY2(length > 3.8 && length < 4.3, qPrintable(QString("tone %1 lasts %2 s").arg(i).arg(length)));
+    if (i > 0) QVERIFY2(runs[i].span.begin - runs[i - 1].span.end < 0.15, qPrintable(QString("gap before tone %1").arg(i)));
+  }
 }
 
 int main(int argc, char** argv) {
