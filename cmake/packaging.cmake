@@ -86,7 +86,8 @@ set_tests_properties(package/install_into_any_prefix package/manual_page package
 
 # The Debian package: `cmake --build build --target package` writes
 # lyran95_<version>_<arch>.deb into the build tree. It installs under /usr; the library
-# dependencies come from what the program links (dpkg-shlibdeps), the rest from what it
+# dependencies come from what the program links (dpkg-shlibdeps: Qt, and libebur128-1
+# for the list pages' volume measurement), the rest from what it
 # loads and reads: FluidSynth (loaded when the first synth is made), a GM SoundFont and
 # the Japanese fonts. dpkg's triggers of the desktop's packages refresh the menu, MIME,
 # icon and manual caches.

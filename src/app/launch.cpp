@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/measure_loudness.h"
 #include "core/launch_options.h"
 
 namespace lyran {
@@ -18,6 +19,10 @@ std::optional<int> PrepareLaunch(int argc, char** argv) {
     case LaunchAction::kVersion:
       std::fputs(VersionText(LYRAN95_VERSION).c_str(), stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
+    case LaunchAction::kMeasureLoudness:
+      if (const auto list = MeasureLoudnessList(arguments)) return MeasureLoudnessCommand(argc, argv, *list);
+      std::fputs("lyran95: --measure-loudness にはリストファイルを指定してください\n", stderr);
+      return 2;
     case LaunchAction::kRun:
       break;
   }

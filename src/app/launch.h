@@ -1,6 +1,7 @@
 // The start of main(), before the QApplication: --help and --version print and end the
-// program at once (no bar, no display, no hand-over to a running copy), and the Qt
-// platform is chosen from the session. Main thread, before anything of Qt.
+// program at once (no bar, no display, no hand-over to a running copy), as does
+// --measure-loudness once it has levelled its list; and the Qt platform is chosen from
+// the session. Main thread, before anything of Qt.
 #pragma once
 
 #include <optional>

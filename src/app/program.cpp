@@ -14,8 +14,10 @@
 #include "desktop/desktop_identity.h"
 #include "desktop/mpris_service.h"
 #include "desktop/song_request.h"
+#include "core/file_system.h"
 #include "platform/fluid_sequencer.h"
 #include "platform/single_instance.h"
+#include "platform/synth_loudness_meter.h"
 #include "platform/spawn_runner.h"
 #include "platform/start_environment.h"
 #include "platform/termination_signals.h"
@@ -77,6 +79,7 @@ int Program::Run() {
   const QString song = CommandLineSong();
   const QString skippedSongs = CommandLineSkippedSongsNote();
   instance_ = std::make_unique<SingleInstance>();
+  instance_->SetListEditingQuestion([this](const QString& path) { return EditsListFile(path); });
   if (!instance_->BecomeFirstCopy(song)) {
     if (!skippedSongs.isEmpty()) ShowInfoBox(nullptr, skippedSongs);
     return 0;
@@ -164,9 +167,39 @@ void Program::SetMakers() {
   setUpDlg_.SetMaker([this] {
     auto setup = std::make_unique<TSetUpDlg>(st_, devices_->Volume(), *mainForm_, directories_, openDialog_);
     setup->AddSoundSourcePage(devices_->Sound());
+    setup->UseLoudnessMeters(Meters());
     setup->FormCreate();
     return setup;
   });
+}
+
+// The songs are measured with the SoundFont the synth plays now and its effects switch.
+SynthLoudnessMeters& Program::Meters() {
+  if (!loudnessMeters_) {
+    loudnessMeters_ = std::make_unique<SynthLoudnessMeters>(
+        [this] {
+          const SoundFontFacts facts = devices_->Sound().CurrentSoundFont();
+          return MeterSound{facts.path.empty() ? std::string() : FsPath(facts.path).string(),
+                            st_.settings.EFFECTS == 1};
+        },
+        /*giveWay=*/true);
+  }
+  return *loudnessMeters_;
+}
+
+// A list file is open for editing while the setup dialog, whose list pages hold it in
+// their working list and write it back whole, is shown. Closed, it is not; a list page
+// it opens on again then reads the list anew.
+bool Program::EditsListFile(const QString& path) {
+  TSetUpDlg* setup = setUpDlg_.IfMade();
+  if (!setup) return false;
+  bool ours = false;
+  std::error_code error;
+  for (int list : {0, 1}) ours = ours || std::filesystem::equivalent(FsPath(st_.ListFile(list)), path.toStdString(), error);
+  if (!ours) return false;
+  if (setup->isVisible()) return true;
+  setup->ReloadListPageWhenShown();
+  return false;
 }
 
 // The ways the program ends, and a second start's raise: in force from the start.

@@ -26,6 +26,7 @@
 namespace lyran {
 
 class SingleInstance;
+class SynthLoudnessMeters;
 class TerminationSignals;
 class TMainForm;
 class TViewDlg;
@@ -65,12 +66,16 @@ class Program {
   void PlaySong(const QString& path);
   void ExitWhenShownIfAsked();
   void RaiseMainWindow();
+  SynthLoudnessMeters& Meters();
+  bool EditsListFile(const QString& path);
 
   QApplication& app_;
   AppState st_;
   std::unique_ptr<SingleInstance> instance_;
   std::unique_ptr<TerminationSignals> signals_;
   std::unique_ptr<PendingDevices> devices_;
+  // The list pages' volume measurement, with the sound the devices play.
+  std::unique_ptr<SynthLoudnessMeters> loudnessMeters_;
   ProcessLauncher launcher_;
   SystemClock clock_;
   StdRandomSource random_;

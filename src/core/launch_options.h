@@ -11,11 +11,14 @@
 
 namespace lyran {
 
-enum class LaunchAction { kRun, kHelp, kVersion };
+enum class LaunchAction { kRun, kHelp, kVersion, kMeasureLoudness };
 
 // --help (or -h) anywhere among the arguments prints the usage, else --version (or -V)
-// the version; every other argument is the bar's (song, list directories).
+// the version, else --measure-loudness LIST levels a list file without the bar; every
+// other argument is the bar's (song, list directories).
 LaunchAction ChooseLaunchAction(const std::vector<std::string_view>& arguments);
+// The list file after --measure-loudness; nullopt when none follows it.
+std::optional<std::string> MeasureLoudnessList(const std::vector<std::string_view>& arguments);
 
 // The usage --help prints, and the version line.
 std::string UsageText();

@@ -27,6 +27,7 @@ static_assert(FLUIDSYNTH_VERSION_MAJOR == 2, "the program loads libfluidsynth.so
   X(fluid_synth_all_sounds_off)           \
   X(fluid_synth_cc)                       \
   X(fluid_synth_program_change)           \
+  X(fluid_synth_system_reset)             \
   X(fluid_synth_reverb_on)                \
   X(fluid_synth_chorus_on)                \
   X(fluid_synth_get_active_voice_count)   \

@@ -1,12 +1,8 @@
 #include "platform/output_gain.h"
 
+#include "player/volume_gain.h"
+
 namespace lyran {
-namespace {
-
-float LeftGain(uint32_t volume) { return float(volume & 0xFFFFu) / 65535.0f; }
-float RightGain(uint32_t volume) { return float(volume >> 16) / 65535.0f; }
-
-}  // namespace
 
 void OutputGain::BeginRamp(uint32_t volume) {
   applied_ = volume;

@@ -44,6 +44,10 @@ const QByteArray kDone = "done\n";
 // A song travels as "play " + its path's UTF-8 bytes in base64, so that no byte of a
 // name can break the line.
 const QByteArray kPlay = "play ";
+// A list file's path travels the same way; the answer is one of the two lines after it.
+const QByteArray kEditing = "editing ";
+const QByteArray kEditingYes = "editing yes\n";
+const QByteArray kEditingNo = "editing no\n";
 // Requests are a few short lines; a peer that sends more is not a copy of this program.
 constexpr qsizetype kMaxRequestBytes = 64 * 1024;
 
@@ -174,7 +178,42 @@ void AskRunningCopy(int fd, const QString& songToPlay) {
   Close(fd);
 }
 
+// The socket's full path for a name.
+QByteArray SocketPath(const QString& name) {
+  const QString full =
+      name.startsWith(QLatin1Char('/')) ? name : QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/') + name;
+  return QFile::encodeName(full);
+}
+
+// The answer line, read within the deadline; empty when none came.
+QByteArray ReadAnswer(int fd, Clock::time_point deadline) {
+  QByteArray answer;
+  char chunk[256];
+  while (!answer.contains('\n') && answer.size() < 1024 && WaitFor(fd, POLLIN, deadline)) {
+    const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+    if (n > 0) answer.append(chunk, n);
+    else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) break;
+  }
+  return answer.left(answer.indexOf('\n') + 1);
+}
+
 }  // namespace
+
+SingleInstance::ListEditing SingleInstance::AskListEditing(const QString& name, const QString& listPath) {
+  const QByteArray path = SocketPath(name);
+  const std::optional<SocketPlace> file = FilePlace(path);
+  if (!file) return ListEditing::NoCopy;
+  int fd = Connect(*file, Clock::now() + kConnect);
+  if (fd < 0) fd = Connect(AbstractPlace(path), Clock::now() + kConnect);
+  if (fd < 0) return ListEditing::NoCopy;
+  const QByteArray request = kEditing + listPath.toUtf8().toBase64() + '\n';
+  QByteArray answer;
+  if (SendAll(fd, request, Clock::now() + kWrite)) answer = ReadAnswer(fd, Clock::now() + kAnswer);
+  Close(fd);
+  if (answer == kEditingYes) return ListEditing::Editing;
+  if (answer == kEditingNo) return ListEditing::NotEditing;
+  return ListEditing::NoAnswer;
+}
 
 // One later copy's connection and what it has sent of a line so far.
 class SingleInstance::Peer : public QObject {
@@ -205,9 +244,7 @@ QString SingleInstance::DefaultName() {
 }
 
 bool SingleInstance::BecomeFirstCopy(const QString& songToPlay) {
-  const QString full =
-      name_.startsWith(QLatin1Char('/')) ? name_ : QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/') + name_;
-  const QByteArray path = QFile::encodeName(full);
+  const QByteArray path = SocketPath(name_);
   const std::optional<SocketPlace> file = FilePlace(path);
   if (!file) {
     qWarning("lyran95: %s で待ち受けできません: %s", path.constData(), std::strerror(ENAMETOOLONG));
@@ -367,6 +404,11 @@ bool SingleInstance::Handle(const QByteArray& line, Peer* peer) {
     if (!path.isEmpty()) {
       QMetaObject::invokeMethod(this, [this, path] { emit playRequested(path); }, Qt::QueuedConnection);
     }
+  } else if (line.startsWith(kEditing)) {
+    const QString path = QString::fromUtf8(QByteArray::fromBase64(line.mid(kEditing.size()).trimmed()));
+    const bool editing = listEditing_ && !path.isEmpty() && listEditing_(path);
+    const QByteArray& answer = editing ? kEditingYes : kEditingNo;
+    ::send(peer->fd_, answer.constData(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
   } else if (line == kActivate) {
     emit activationRequested();
     // The later copy waits for this answer at most a moment; one that has gone is no fault.

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <sys/types.h>
 
 class QSocketNotifier;
@@ -34,6 +35,17 @@ class SingleInstance : public QObject {
   // a copy stop in the middle of its own start).
   bool BecomeFirstCopy(const QString& songToPlay = QString());
 
+  // What the copy listening at name says of a list file (an absolute UTF-8 path): that
+  // it has the file open for editing, or not; NoCopy when none listens, NoAnswer when
+  // one listens but does not say within a second. Asks without becoming a copy; any
+  // thread.
+  enum class ListEditing { NoCopy, Editing, NotEditing, NoAnswer };
+  static ListEditing AskListEditing(const QString& name, const QString& listPath);
+  // How this copy answers that question; without it, it answers "not editing".
+  void SetListEditingQuestion(std::function<bool(const QString& listPath)> question) {
+    listEditing_ = std::move(question);
+  }
+
  signals:
   // A later copy asked this one to raise and activate its main window.
   void activationRequested();
@@ -51,6 +63,7 @@ class SingleInstance : public QObject {
   void Read(Peer* peer);
   bool Handle(const QByteArray& line, Peer* peer);
   QString name_;
+  std::function<bool(const QString&)> listEditing_;
   // The socket file this copy listens at; empty when it listens at the abstract name.
   QByteArray path_;
   int listenFd_ = -1;

@@ -10,6 +10,7 @@
 #include "playlist/entry_line.h"
 #include "playlist/list_entry.h"
 #include "playlist/list_loader.h"
+#include "playlist/list_offsets.h"
 #include "playlist/midi_directory.h"
 #include "playlist/midi_title.h"
 #include "playlist/scanned_file_adder.h"
@@ -26,6 +27,7 @@ struct Texts {
   std::string skippedCount = Sjis(" 件）");
   std::string skippedMore = Sjis("ほか ");
   std::string skippedMoreTail = Sjis(" 件");
+  std::string notMeasuredHead = Sjis("次のファイルは音量を測れませんでした（");
   std::string noCp932 = Sjis("名前をシフトJISで表せないため、リストに登録できません: ");
 };
 const Texts& Text() {
@@ -276,13 +278,49 @@ void ListEditor::AutoButtonClick() {
   ShowSkipped();
 }
 
-void ListEditor::ShowSkipped() {
-  if (skipped_.empty()) return;
-  std::string text = Text().skippedHead + std::to_string(skipped_.size()) + Text().skippedCount;
-  for (std::size_t i = 0; i < skipped_.size() && i < kSkippedShown; ++i) text += "\r\n" + skipped_[i];
-  if (skipped_.size() > kSkippedShown)
-    text += "\r\n" + Text().skippedMore + std::to_string(skipped_.size() - kSkippedShown) + Text().skippedMoreTail;
+void ListEditor::ShowSkipped() { ShowFailures(Text().skippedHead, skipped_); }
+
+void ListEditor::ShowFailures(const std::string& head, const std::vector<std::string>& failures) {
+  if (failures.empty()) return;
+  std::string text = head + std::to_string(failures.size()) + Text().skippedCount;
+  for (std::size_t i = 0; i < failures.size() && i < kSkippedShown; ++i) text += "\r\n" + failures[i];
+  if (failures.size() > kSkippedShown)
+    text += "\r\n" + Text().skippedMore + std::to_string(failures.size() - kSkippedShown) + Text().skippedMoreTail;
   messages_.ShowMessage(text);
+}
+
+void ListEditor::MeasureButtonClick() {
+  if (!leveler_ || st_.EditListBox.Count() == 0) return;
+  RequireLoaded();
+  std::vector<int> rows = SelectedLines();
+  if (rows.empty())
+    for (int i = 0; i < st_.EditListBox.Count(); ++i) rows.push_back(i);
+  std::vector<std::string> lines, paths;
+  for (int row : rows) {
+    lines.emplace_back(st_.EditListBox[row]);
+    PlayListEntry entry;
+    ParseListLine(lines.back(), entry);
+    paths.push_back(entry.Path);
+  }
+  const LevelingOutcome outcome = leveler_->Level(paths);
+  bool changed = false;
+  for (std::size_t i = 0; i < rows.size() && i < outcome.offsets.size(); ++i) {
+    const int row = rows[i];
+    // A line that changed meanwhile is no longer the one measured.
+    if (!outcome.offsets[i] || row >= st_.EditListBox.Count() || st_.EditListBox[row] != lines[i]) continue;
+    const std::string line = WithAutoVolume(lines[i], *outcome.offsets[i]);
+    if (line == lines[i]) continue;
+    st_.EditListBox.Put(row, line);
+    changed = true;
+    if (row == view_.CurrentRow()) {
+      PlayListEntry entry;
+      ParseListLine(line, entry);
+      view_.SetVolumeBarPosition(std::clamp(AutoVolumeValue(entry.AutoVolume), -5, 5));
+      view_.SetVolumeText(entry.AutoVolume);
+    }
+  }
+  if (changed) Save();
+  ShowFailures(Text().notMeasuredHead, outcome.failed);
 }
 
 }  // namespace lyran

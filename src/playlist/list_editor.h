@@ -13,6 +13,7 @@
 #include "core/message_port.h"
 #include "playlist/list_page_view.h"
 #include "playlist/progress_port.h"
+#include "playlist/song_leveler.h"
 
 namespace lyran {
 
@@ -51,6 +52,13 @@ class ListEditor {
   // listed after it.
   void AutoButtonClick();
 
+  // Measure0Button (音量測定): the selected entries, or all of them when none is
+  // selected, get the offsets the leveler measures for them; only their AutoVolume
+  // changes, the file is rewritten, and the files that could not be measured are named.
+  // Nothing without a leveler.
+  void MeasureButtonClick();
+  void SetLeveler(SongLeveler* leveler) { leveler_ = leveler; }
+
   // The directory dialog, then the directory's MIDI files into the scanned paths; 0
   // when the user cancels.
   int ScanMidiDirectory();
@@ -63,12 +71,14 @@ class ListEditor {
   std::vector<int> SelectedLines() const;
   void DeleteSelected(const std::vector<int>& rows);
   void ShowSkipped();
+  void ShowFailures(const std::string& head, const std::vector<std::string>& failures);
 
   AppState& st_;
   const int list_;
   ListPageView& view_;
   MessagePort& messages_;
   ProgressPort& progress_;
+  SongLeveler* leveler_ = nullptr;
   std::vector<std::string> titles_;    // what the title list shows, item i = working line i
   bool loaded_ = false;                // the last load of this list read its file (or found none)
   std::vector<std::string> scanned_;   // paths the last directory scan found

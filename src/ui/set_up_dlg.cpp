@@ -107,6 +107,10 @@ void TSetUpDlg::AddSoundSourcePage(SoundSource& source) {
   AddPage(SoundPage);
 }
 
+void TSetUpDlg::UseLoudnessMeters(LoudnessMeters& meters) {
+  for (ListPage* page : {List0Page, List1Page}) page->UseLoudnessMeters(meters);
+}
+
 // The designed size, larger only where the desktop's font needs more room for the
 // controls, so that no caption is cut.
 void TSetUpDlg::KeepFixedSize() { setFixedSize(kClientSize.expandedTo(layout()->minimumSize())); }
@@ -119,6 +123,10 @@ void TSetUpDlg::FormCreate() {
 
 void TSetUpDlg::SetUpBitBtnClick() {
   FillSetupDialog();
+  if (reloadListPage_ && !isVisible()) {
+    reloadListPage_ = false;
+    LyranSetClick(LyranSet->currentIndex());
+  }
   show();
   raise();
   activateWindow();

@@ -25,6 +25,7 @@ class PlayListCheckGroup;
 class SetupModePanel;
 class SetupPage;
 class SetupSection;
+class LoudnessMeters;
 class SoundSource;
 class SoundSourcePage;
 
@@ -56,6 +57,11 @@ class TSetUpDlg : public QDialog {
   void AddPage(SetupPage* page);
   // The sound source page "音源", after the others; the program adds it for its synth.
   void AddSoundSourcePage(SoundSource& source);
+  // The meters of the list pages' volume measurement (音量測定).
+  void UseLoudnessMeters(LoudnessMeters& meters);
+  // A list file may be written from outside while the dialog is closed: the list page
+  // it opens on next reads its list again, so that no older copy of it is written back.
+  void ReloadListPageWhenShown() { reloadListPage_ = true; }
 
   QTabWidget* LyranSet;
   GeneralPage* General;
@@ -93,6 +99,7 @@ class TSetUpDlg : public QDialog {
   void singleFileChosen(const std::string& cp932Path);
 
  private:
+  bool reloadListPage_ = false;
   void LyranSetClick(int index);
   void KeepFixedSize();
 

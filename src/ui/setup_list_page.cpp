@@ -44,9 +44,12 @@ const ButtonRow kButtons[] = {
     {&ListPage::ManButton, "Man%1Button", "手動追加", {nullptr, nullptr}},
     {&ListPage::AutoButton, "Auto%1Button", "自動追加", {nullptr, nullptr}},
     {&ListPage::MonButton, "Mon%1Button", "試聴する", {nullptr, nullptr}},
+    {&ListPage::MeasureButton, "Measure%1Button", "音量測定",
+     {"選択した曲の音量を測って音量補正を決める", "選択した曲の音量を測って音量補正を決める"}},
 };
 
-// Where the buttons' column breaks into groups: edit, transfer, documents, adding, audition.
+// Where the buttons' column breaks into groups: edit, transfer, documents, adding,
+// audition and the volume measurement.
 bool GapBefore(QPushButton* ListPage::*member) {
   return member == &ListPage::MoveBitBtn || member == &ListPage::TxtButton || member == &ListPage::ManButton ||
          member == &ListPage::MonButton;
@@ -60,7 +63,8 @@ ListPage::ListPage(SetupContext& ctx, int list, QWidget* window)
       list_(list == 0 ? 0 : 1),
       messages_(window),
       progress_(window, QStringLiteral("ＭＩＤＩファイルを読んでいます"), 300, 500),
-      editor_(ctx.st, list_, *this, messages_, progress_) {
+      editor_(ctx.st, list_, *this, messages_, progress_),
+      loudnessWait_(window) {
   setObjectName(Named("List%1Page"));
   Build();
   ConnectControls();
@@ -88,6 +92,7 @@ void ListPage::Build() {
   buttons->addStretch(1);
   TxtButton->setEnabled(false);
   DocButton->setEnabled(false);
+  MeasureButton->setEnabled(false);   // until the program gives the meters
 
   NameEdit = MakeEdit(this, qPrintable(Named("Name%1Edit")));
   PathEdit = MakeEdit(this, qPrintable(Named("Path%1Edit")));
@@ -145,7 +150,7 @@ void ListPage::ConnectControls() {
       {EditButton, &ListEditor::EditButtonClick}, {DelButton, &ListEditor::DelButtonClick},
       {CtrlButton, &ListEditor::CtrlButtonClick}, {MoveBitBtn, &ListEditor::MoveBitBtnClick},
       {CopyBitBtn, &ListEditor::CopyBitBtnClick}, {ManButton, &ListEditor::ManButtonClick},
-      {AutoButton, &ListEditor::AutoButtonClick},
+      {AutoButton, &ListEditor::AutoButtonClick}, {MeasureButton, &ListEditor::MeasureButtonClick},
   };
   for (const auto& [button, handler] : editing) {
     ConnectGuarded(button, &QPushButton::clicked, window_, [e, handler = handler] { (e->*handler)(); });
@@ -162,6 +167,12 @@ void ListPage::ApplyListFont(const QFont& font) {
 }
 
 void ListPage::PageShown() { editor_.PageChosen(); }
+
+void ListPage::UseLoudnessMeters(LoudnessMeters& meters) {
+  leveler_ = std::make_unique<LoudnessLeveler>(ctx_.st, meters, loudnessWait_);
+  editor_.SetLeveler(leveler_.get());
+  MeasureButton->setEnabled(true);
+}
 
 // The edits' own press handling goes first, so the whole title stays selected after it.
 bool ListPage::eventFilter(QObject* watched, QEvent* event) {

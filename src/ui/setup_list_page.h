@@ -12,6 +12,8 @@
 
 #include "playlist/list_editor.h"
 #include "playlist/list_page_view.h"
+#include "player/loudness_leveler.h"
+#include "ui/loudness_wait_dialog.h"
 #include "ui/message_box.h"
 #include "ui/setup_context.h"
 #include "ui/setup_section.h"
@@ -49,6 +51,11 @@ class ListPage : public SetupPage, public ListPageView {
   void DocButtonClick();
   void MonButtonClick();
 
+  // The meters the volume measurement (音量測定) renders with; until given, its button
+  // stays disabled.
+  void UseLoudnessMeters(LoudnessMeters& meters);
+  LoudnessWaitDialog& WaitDialog() { return loudnessWait_; }
+
   // ListPageView
   void ShowTitles(const std::vector<std::string>& titles) override;
   void ReplaceTitle(int row, const std::string& title) override;
@@ -84,6 +91,7 @@ class ListPage : public SetupPage, public ListPageView {
   QPushButton* ManButton;
   QPushButton* AutoButton;
   QPushButton* MonButton;
+  QPushButton* MeasureButton;
 
  signals:
   // 試聴する: the path plays alone at once (CP932).
@@ -105,6 +113,8 @@ class ListPage : public SetupPage, public ListPageView {
   QtMessagePort messages_;
   WaitProgress progress_;
   ListEditor editor_;
+  LoudnessWaitDialog loudnessWait_;
+  std::unique_ptr<LoudnessLeveler> leveler_;
   bool noDropCursor_ = false;
   std::string nameShown_;   // what the editor last put into NameEdit (CP932)
   std::string pathShown_;   // and into PathEdit

@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <sys/stat.h>
@@ -138,8 +139,13 @@ class ListPagesProgramTest : public QObject, public lyran::test::XSession {
   void folderAddedEditedAndMovedStaysAfterANewStart();
   void pathCheckWindowAndIntroMonitor();
   void untouchedTitlesKeepTheirBytesThroughAnEdit();
+  void loudnessMeasuredOnThePageAndRefusedOnTheCommandLineMeanwhile();
+  void pageWithTheMeasureButtonAtListFont14();
+  void musicGoesOnWhileTheOtherListIsMeasured();
 
  private:
+  // lyran95 --measure-loudness LIST with the home's environment: its exit code and stderr.
+  std::pair<int, QString> MeasureLoudness(const Home& home, const QString& list);
   std::unique_ptr<QProcess> Start(const Home& home);
   void AnswerMessageBox(const QProcess& p);
   QString MessageBox(const QProcess& p);
@@ -159,6 +165,24 @@ void ListPagesProgramTest::initTestCase() {
 }
 
 void ListPagesProgramTest::cleanupTestCase() { xserver_.Stop(); }
+
+QProcessEnvironment ProgramEnvironment(const Home& home, const QString& display) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("DISPLAY"), display);
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  env.insert(QStringLiteral("LYRAN95_HOME"), home.dir.path());
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.runtime.path());
+  env.insert(QStringLiteral("LYRAN95_SOUNDFONT"), QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2"));
+  return env;
+}
+
+std::pair<int, QString> ListPagesProgramTest::MeasureLoudness(const Home& home, const QString& list) {
+  QProcess p;
+  p.setProcessEnvironment(ProgramEnvironment(home, display_));
+  p.start(BuildDir() + QStringLiteral("/lyran95"), {QStringLiteral("--measure-loudness"), list});
+  if (!p.waitForFinished(120000)) return {-1, QStringLiteral("did not end")};
+  return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+}
 
 std::unique_ptr<QProcess> ListPagesProgramTest::Start(const Home& home) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -414,6 +438,148 @@ void ListPagesProgramTest::untouchedTitlesKeepTheirBytesThroughAnEdit() {
   Click(at + layout.Title(1));
   Screenshot("list_page_odd_bytes");
   End(*program);
+}
+
+// 音量測定 with nothing selected levels the whole list while the bar runs; meanwhile the
+// command line refuses the list the open setup dialog edits. Once the dialog is closed,
+// and with no copy running, the command line goes ahead and comes to the same offsets.
+void ListPagesProgramTest::loudnessMeasuredOnThePageAndRefusedOnTheCommandLineMeanwhile() {
+  Home home;
+  QByteArray list;
+  const int velocities[] = {127, 80, 50};
+  for (int i = 0; i < 3; ++i) {
+    std::string events = lyran::test::Ev(0, {0xC0, 0});
+    for (int n = 0; n < 16; ++n)
+      events += lyran::test::Ev(0, {0x90, 60 + n % 5, velocities[i]}) + lyran::test::Ev(240, {0x80, 60 + n % 5, 0});
+    const QString file = home.Path(QStringLiteral("v%1.mid").arg(velocities[i]));
+    std::ofstream(file.toStdString(), std::ios::binary) << lyran::test::OneTrackSong(events + lyran::test::EndOfTrack());
+    list += QByteArray("Song ") + char('A' + i) + "\t" + file.toUtf8() + "\t0\t1\r\n";
+  }
+  home.Write("LYRAN.DT0", list);
+  home.Write("LYRAN95.INI", "PLAYMOD=0\r\nATSTART=0\r\nSENDRST=0\r\n");
+  Layout layout(home);
+
+  auto program = Start(home);
+  const QString dialog = OpenSetup(*program);
+  QVERIFY(!dialog.isEmpty());
+  const QPoint at = Geometry(dialog).topLeft();
+  Click(at + layout.Tab(1));
+  const auto [refused, why] = MeasureLoudness(home, home.Path("LYRAN.DT0"));
+  QCOMPARE(refused, 1);
+  QVERIFY2(why.contains(QStringLiteral("編集中")), qPrintable(why));
+  QCOMPARE(home.Read("LYRAN.DT0"), list);
+
+  Click(at + layout.Centre(1, "Measure0Button"));
+  QTRY_VERIFY_WITH_TIMEOUT(home.Read("LYRAN.DT0") != list, 30000);
+  const QStringList measured = Lines(home.Read("LYRAN.DT0"));
+  QCOMPARE(measured.size(), 3);
+  // At the default reference level 7 the loud song goes down, the quiet one up.
+  QVERIFY2(measured[0].section('\t', 2, 2).startsWith('-'), qPrintable(measured[0]));
+  QCOMPARE(measured[1].section('\t', 2, 2), QStringLiteral("+0"));
+  QVERIFY2(measured[2].section('\t', 2, 2).startsWith('+') && measured[2].section('\t', 2, 2) != "+0",
+           qPrintable(measured[2]));
+  for (int i = 0; i < 3; ++i) QCOMPARE(measured[i].section('\t', 0, 1), Lines(list)[i].section('\t', 0, 1));
+  Screenshot("list_page_measured");
+
+  // With the dialog closed the running copy lets the command line write.
+  const QByteArray byPage = home.Read("LYRAN.DT0");
+  home.Write("LYRAN.DT0", list);
+  Click(at + layout.Centre(1, "CloseBitBtn"));
+  QTRY_VERIFY_WITH_TIMEOUT(WindowsNamed(*program, kSetupTitle).isEmpty(), 5000);
+  const auto [status, said] = MeasureLoudness(home, home.Path("LYRAN.DT0"));
+  QCOMPARE(status, 0);
+  QVERIFY2(said.contains(QStringLiteral("3 / 3")), qPrintable(said));
+  QCOMPARE(home.Read("LYRAN.DT0"), byPage);
+  End(*program);
+
+  // And with no copy running.
+  home.Write("LYRAN.DT0", list);
+  QCOMPARE(MeasureLoudness(home, home.Path("LYRAN.DT0")).first, 0);
+  QCOMPARE(home.Read("LYRAN.DT0"), byPage);
+}
+
+// The largest list font still leaves the page at its designed size, the measure button
+// beside the volume bar.
+void ListPagesProgramTest::pageWithTheMeasureButtonAtListFont14() {
+  Home home;
+  home.Write("LYRAN.DT0", "!1 A song with a long title to fill the row\t/m/a.mid\t+0\t1\r\n");
+  home.Write("LYRAN95.INI", "PLAYMOD=0\r\nATSTART=0\r\nSENDRST=0\r\nUSEFONT=1\r\nFONTSIZ=14\r\n");
+  Layout layout(home);
+  auto program = Start(home);
+  const QString dialog = OpenSetup(*program);
+  QVERIFY(!dialog.isEmpty());
+  Click(Geometry(dialog).topLeft() + layout.Tab(1));
+  QCOMPARE(Geometry(dialog).size(), QSize(473, 429));
+  Screenshot("list_page_font14");
+  End(*program);
+}
+
+// List 0 plays from the auto start, three four-second tones one after another, while
+// 音量測定 levels list 1 (six long songs): the sound goes on in real time meanwhile,
+// each tone whole, the next song starting as the last ends.
+void ListPagesProgramTest::musicGoesOnWhileTheOtherListIsMeasured() {
+  const QString real = QStringLiteral("/usr/share/planetblupi/music/music006.mid");
+  if (!QFile::exists(real)) QSKIP("needs planetblupi-music-midi");
+  Home home;
+  const int keys[3] = {57, 61, 64};
+  QByteArray list0, list1;
+  for (int i = 0; i < 3; ++i) {
+    const QString song = home.Path(QStringLiteral("tone%1.mid").arg(i));
+    std::ofstream(song.toStdString(), std::ios::binary) << lyran::test::SimpleSong(keys[i], 8, 480, 73);
+    list0 += "Tone " + QByteArray::number(i) + "\t" + song.toUtf8() + "\t+0\t1\r\n";
+  }
+  for (int i = 0; i < 6; ++i) {
+    const QString song = home.Path(QStringLiteral("list1/long%1.mid").arg(i));
+    QDir().mkpath(home.Path("list1"));
+    QVERIFY(QFile::copy(real, song));
+    list1 += "Long " + QByteArray::number(i) + "\t" + song.toUtf8() + "\t0\t1\r\n";
+  }
+  home.Write("LYRAN.DT0", list0);
+  home.Write("LYRAN.DT1", list1);
+  home.Write("LYRAN95.INI", "PLAYMOD=0\r\nATSTART=1\r\nCYCMODE=0\r\nSENDRST=1\r\n");
+  Layout layout(home);
+
+  auto program = Start(home);
+  const QString dialog = OpenSetup(*program);
+  QVERIFY(!dialog.isEmpty());
+  const QPoint at = Geometry(dialog).topLeft();
+  Click(at + layout.Tab(2));
+  // The first tone plays (the auto start comes four seconds after the start).
+  QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(home.wav).size() > 44 + 176400 / 2, 15000);
+  Click(at + layout.Centre(2, "Measure1Button"));
+  QElapsedTimer measuring;
+  measuring.start();
+  const qint64 soundAtClick = QFileInfo(home.wav).size();
+  QTRY_VERIFY_WITH_TIMEOUT(home.Read("LYRAN.DT1") != list1, 60000);
+  const double seconds = measuring.elapsed() / 1000.0;
+  const double played = double(QFileInfo(home.wav).size() - soundAtClick) / 176400;
+  // The output went on in real time all through the measurement.
+  QVERIFY2(seconds > 1.0, qPrintable(QString::number(seconds)));
+  QVERIFY2(played > seconds - 0.6, qPrintable(QString("%1 s of sound in %2 s").arg(played).arg(seconds)));
+  QTest::qWait(15000 - int(measuring.elapsed()) > 0 ? 15000 - int(measuring.elapsed()) : 0);
+  End(*program);
+
+  const lyran::test::WavData sound = lyran::test::ReadWav(home.wav.toStdString());
+  QVERIFY(sound.valid);
+  auto frequency = [](int key) { return 440.0 * std::pow(2.0, (key - 69) / 12.0); };
+  const std::vector<lyran::test::PitchRun> runs =
+      lyran::test::PitchRuns(sound, {frequency(keys[0]), frequency(keys[1]), frequency(keys[2])}, 0.003);
+  QCOMPARE(runs.size(), std::size_t(3));
+  // A tone began while the measurement ran: the song's end was handled meanwhile.
+  const double clickAt = double(soundAtClick - 44) / 176400;
+  qInfo("measured from %.2f s of sound for %.2f s; tones begin at %.2f, %.2f, %.2f s", clickAt, played,
+        runs[0].span.begin, runs[1].span.begin, runs[2].span.begin);
+  bool began = false;
+  for (const auto& run : runs) began = began || (run.span.begin > clickAt && run.span.begin < clickAt + played);
+  QVERIFY2(began, qPrintable(QString("measured from %1 s for %2 s; tones at %3, %4, %5 s")
+                                 .arg(clickAt).arg(played).arg(runs[0].span.begin).arg(runs[1].span.begin)
+                                 .arg(runs[2].span.begin)));
+  for (std::size_t i = 0; i < 3; ++i) {
+    QCOMPARE(runs[i].frequency, frequency(keys[i]));
+    const double length = runs[i].span.end - runs[i].span.begin;
+    QVERIFY2(length > 3.8 && length < 4.3, qPrintable(QString("tone %1 lasts %2 s").arg(i).arg(length)));
+    if (i > 0) QVERIFY2(runs[i].span.begin - runs[i - 1].span.end < 0.15, qPrintable(QString("gap before tone %1").arg(i)));
+  }
 }
 
 int main(int argc, char** argv) {

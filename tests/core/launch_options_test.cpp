@@ -7,7 +7,7 @@
 namespace lyran {
 namespace {
 
-TEST(LaunchOptions, OnlyHelpAndVersionEndTheStart) {
+TEST(LaunchOptions, OnlyHelpVersionAndTheMeasurementEndTheStart) {
   struct Case {
     std::vector<std::string_view> arguments;
     LaunchAction action;
@@ -24,10 +24,20 @@ TEST(LaunchOptions, OnlyHelpAndVersionEndTheStart) {
       {{"--helpful"}, LaunchAction::kRun},
       {{"-v"}, LaunchAction::kRun},
       {{"--HELP"}, LaunchAction::kRun},
+      {{"--measure-loudness", "LYRAN.DT0"}, LaunchAction::kMeasureLoudness},
+      {{"--measure-loudness", "LYRAN.DT0", "--help"}, LaunchAction::kHelp},
+      {{"--measure-loudness", "LYRAN.DT0", "-V"}, LaunchAction::kVersion},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ChooseLaunchAction(c.arguments), c.action) << (c.arguments.empty() ? "" : c.arguments[0]);
   }
+}
+
+TEST(LaunchOptions, TheMeasurementTakesTheArgumentAfterIt) {
+  using Args = std::vector<std::string_view>;
+  EXPECT_EQ(MeasureLoudnessList(Args{"--measure-loudness", "/l/LYRAN.DT0"}), "/l/LYRAN.DT0");
+  EXPECT_EQ(MeasureLoudnessList(Args{"/l", "--measure-loudness", "--odd name"}), "--odd name");
+  EXPECT_EQ(MeasureLoudnessList(Args{"--measure-loudness"}), std::nullopt);
 }
 
 TEST(LaunchOptions, VersionLineNamesTheProgram) { EXPECT_EQ(VersionText("1.2.3"), "LYRAN95 1.2.3\n"); }

@@ -33,7 +33,9 @@ using namespace std::chrono_literals;
 // Qt's own queue (not built with it) hides its locks.
 class RunningCopy {
  public:
-  explicit RunningCopy(const QString& name) : thread_(name, *this) {
+  // editing: how the copy answers whether it edits a list file; none answers "no".
+  explicit RunningCopy(const QString& name, std::function<bool(const QString&)> editing = {})
+      : thread_(name, *this, std::move(editing)) {
     thread_.start();
     while (!Answered()) std::this_thread::sleep_for(1ms);
   }
@@ -56,10 +58,12 @@ class RunningCopy {
  private:
   class Thread : public QThread {
    public:
-    Thread(QString name, RunningCopy& copy) : name_(std::move(name)), copy_(copy) {}
+    Thread(QString name, RunningCopy& copy, std::function<bool(const QString&)> editing)
+        : name_(std::move(name)), copy_(copy), editing_(std::move(editing)) {}
     void run() override {
       {
         SingleInstance instance(name_);
+        if (editing_) instance.SetListEditingQuestion(editing_);
         QObject::connect(&instance, &SingleInstance::activationRequested, &instance,
                          [this] { copy_.Note("activate"); });
         QObject::connect(&instance, &SingleInstance::playRequested, &instance,
@@ -73,6 +77,7 @@ class RunningCopy {
    private:
     const QString name_;
     RunningCopy& copy_;
+    const std::function<bool(const QString&)> editing_;
   };
 
   void Answer(bool first) {
@@ -184,6 +189,33 @@ TEST_F(SingleInstanceTest, LaterCopyHandsItsSongToTheFirstAndEnds) {
   }
   EXPECT_FALSE(fs::exists(fs::symlink_status(socket_))) << "the first copy takes its socket away at its end";
   EXPECT_TRUE(RunningCopy(Name()).first());
+}
+
+// The command line asks whether the running copy edits a list, and becomes no copy: with
+// none running nobody listens afterwards; a running copy answers for its own lists and
+// is not asked to show itself; one that does not answer counts as no answer.
+TEST_F(SingleInstanceTest, ALaterStartAsksWhetherAListIsEditedWithoutBecomingACopy) {
+  using Editing = SingleInstance::ListEditing;
+  const QString list = QStringLiteral("/リスト/LYRAN.DT0");
+  EXPECT_EQ(SingleInstance::AskListEditing(Name(), list), Editing::NoCopy);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(socket_)));
+  {
+    RunningCopy first(Name(), [list](const QString& path) { return path == list; });
+    ASSERT_TRUE(first.first());
+    EXPECT_EQ(SingleInstance::AskListEditing(Name(), list), Editing::Editing);
+    EXPECT_EQ(SingleInstance::AskListEditing(Name(), QStringLiteral("/other/LYRAN.DT0")), Editing::NotEditing);
+    EXPECT_EQ(first.Requests(1), QStringList());
+  }
+  {
+    RunningCopy first(Name());
+    EXPECT_EQ(SingleInstance::AskListEditing(Name(), list), Editing::NotEditing);
+  }
+  const int hung = Bound(socket_, true);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(SingleInstance::AskListEditing(Name(), list), Editing::NoAnswer);
+  EXPECT_LT(clock.elapsed(), 2500);
+  ::close(hung);
 }
 
 TEST_F(SingleInstanceTest, CrashedCopysSocketIsTakenOver) {

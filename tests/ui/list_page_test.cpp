@@ -15,8 +15,12 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QtTest>
+#include <map>
+#include <mutex>
+#include <thread>
 
 #include "core/cp932.h"
+#include "player/loudness_meter.h"
 #include "support/fakes.h"
 #include "support/file_dialog.h"
 #include "support/midi_file.h"
@@ -83,6 +87,37 @@ QLabel* LabelOf(QWidget* page, QWidget* edit) {
 
 using test::WhenFileDialogShows;
 
+// Meters that hear each song at the loudness the test gives its file name; a name
+// given none fails, and "slow" songs render until a cancel stops them. Any thread.
+class FakeMeters : public LoudnessMeters {
+ public:
+  std::map<std::string, double> lufs;   // by file name
+  std::mutex mutex;
+  std::vector<std::string> asked;       // file names, in no fixed order
+
+  std::unique_ptr<LoudnessMeter> MakeMeter() override { return std::make_unique<Meter>(*this); }
+
+ private:
+  struct Meter : LoudnessMeter {
+    explicit Meter(FakeMeters& m) : meters(m) {}
+    SongLoudness Measure(const std::string& path, const std::atomic<bool>& cancel) override {
+      const std::string name = std::filesystem::path(path).filename().string();
+      {
+        std::lock_guard lock(meters.mutex);
+        meters.asked.push_back(name);
+      }
+      if (name.rfind("slow", 0) == 0) {
+        while (!cancel) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return {};
+      }
+      const auto found = meters.lufs.find(name);
+      if (found == meters.lufs.end()) return {SongLoudness::Kind::Failed, 0, "「" + name + "」を開けません"};
+      return {SongLoudness::Kind::Measured, found->second};
+    }
+    FakeMeters& meters;
+  };
+};
+
 }  // namespace
 
 class ListPageTest : public QObject {
@@ -100,6 +135,9 @@ class ListPageTest : public QObject {
   void manualAddStartsInTheListDirectoryAndFindsLowerCaseNames();
   void bigFolderShowsItsProgress();
   void listFontReachesBothPages();
+  void volumeMeasurementSetsOnlyTheOffsets();
+  void volumeMeasurementOfTheSelectionCancelledMidway();
+  void aListWrittenFromOutsideIsReadAgainWhenTheDialogOpens();
 };
 
 void ListPageTest::controlsByNameCaptionAndHint_data() {
@@ -118,6 +156,7 @@ void ListPageTest::controlsByNameCaptionAndHint_data() {
       {"Man%1Button", "手動追加", ""},
       {"Auto%1Button", "自動追加", ""},
       {"Mon%1Button", "試聴する", ""},
+      {"Measure%1Button", "音量測定", "選択した曲の音量を測って音量補正を決める"},
   };
   for (int list : {0, 1}) {
     for (const auto& r : rows) {
@@ -379,6 +418,89 @@ void ListPageTest::listFontReachesBothPages() {
       QCOMPARE(w->font().pointSize(), 14);
     }
   }
+}
+
+// Nothing selected: every song is measured; at reference level 7 a song 5 dB over the
+// median goes down three levels (to 4, 6 dB down), one 5 dB under goes up to level 9,
+// the most there is; the failing file is named, the page shows the current entry's new
+// offset, and the file changes only in those fields.
+void ListPageTest::volumeMeasurementSetsOnlyTheOffsets() {
+  Pages p;
+  FakeMeters meters;
+  meters.lufs = {{"a.mid", -20}, {"b.mid", -25}, {"c.mid", -30}};
+  p.dlg->UseLoudnessMeters(meters);
+  const std::string d = p.home.dir();
+  const std::string before = "A\t" + d + "a.mid\t0\t1\r\nB\t" + d + "b.mid\t+4\t2\r\nC\t" + d + "c.mid\t-1\t0\r\nX\t" +
+                             d + "x.mid\t+1\t1\r\n";
+  p.home.write("LYRAN.DT0", before);
+  p.Choose(0);
+  p.Click(0, 0);
+  p.Page(0)->ListListBox->clearSelection();   // the entry stays current
+  QVERIFY(p.Page(0)->MeasureButton->isEnabled());
+  test::MessageBoxAnswerer answers;
+  p.Page(0)->MeasureButton->click();
+  QCOMPARE(p.ListFile(0), "A\t" + d + "a.mid\t-3\t1\r\nB\t" + d + "b.mid\t+0\t2\r\nC\t" + d + "c.mid\t+2\t0\r\nX\t" +
+                              d + "x.mid\t+1\t1\r\n");
+  QCOMPARE(p.Page(0)->VolPanel->text(), QStringLiteral("-3"));
+  QCOMPARE(p.Page(0)->VolScrollBar->value(), -3);
+  QCOMPARE(answers.texts.size(), 1);
+  QVERIFY2(answers.texts[0].startsWith(QStringLiteral("次のファイルは音量を測れませんでした（1 件）")), qPrintable(answers.texts[0]));
+  QVERIFY(answers.texts[0].contains(QStringLiteral("x.mid")));
+}
+
+// Two of four selected, one of them slow: the progress dialog counts "n / 2" and its
+// cancel ends the wait; the song measured before it gets its offset (the median of one
+// song is itself: +0), the others keep theirs byte for byte.
+void ListPageTest::volumeMeasurementOfTheSelectionCancelledMidway() {
+  Pages p;
+  FakeMeters meters;
+  meters.lufs = {{"a.mid", -20}, {"b.mid", -25}, {"c.mid", -30}};
+  p.dlg->UseLoudnessMeters(meters);
+  const std::string d = p.home.dir();
+  p.home.write("LYRAN.DT0", "A\t" + d + "a.mid\t-2\t1\r\nB\t" + d + "b.mid\t0\t1\r\nC\t" + d + "c.mid\t-1\t1\r\nS\t" + d +
+                                "slow.mid\t+1\t1\r\n");
+  p.Choose(0);
+  p.Click(0, 1);
+  p.Click(0, 3, Qt::ControlModifier);
+  QString seen;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    QProgressDialog* dialog = p.Page(0)->WaitDialog().Dialog();
+    if (!dialog || !dialog->isVisible()) return;
+    if (!seen.isEmpty() || !dialog->labelText().endsWith(QStringLiteral("1 / 2"))) return;
+    seen = dialog->labelText();
+    if (auto* cancel = dialog->findChild<QPushButton*>()) cancel->click();
+  });
+  watch.start(5);
+  p.Page(0)->MeasureButton->click();
+  watch.stop();
+  QCOMPARE(seen, QStringLiteral("音量を測っています\n1 / 2"));
+  QCOMPARE(p.ListFile(0), "A\t" + d + "a.mid\t-2\t1\r\nB\t" + d + "b.mid\t+0\t1\r\nC\t" + d + "c.mid\t-1\t1\r\nS\t" + d +
+                              "slow.mid\t+1\t1\r\n");
+  std::sort(meters.asked.begin(), meters.asked.end());
+  QCOMPARE(meters.asked, (std::vector<std::string>{"b.mid", "slow.mid"}));
+}
+
+// The command line levels a list while the dialog is closed on its page: opened again,
+// the page shows the list as the file now is, and 修正 writes back none of the old lines.
+void ListPageTest::aListWrittenFromOutsideIsReadAgainWhenTheDialogOpens() {
+  Pages p;
+  p.home.write("LYRAN.DT0", "A\t/m/a.mid\t0\t1\r\nB\t/m/b.mid\t0\t1\r\n");
+  p.Choose(0);
+  p.dlg->hide();
+  p.home.write("LYRAN.DT0", "A\t/m/a.mid\t-2\t1\r\nB\t/m/b.mid\t+3\t1\r\n");
+  p.dlg->ReloadListPageWhenShown();
+  p.dlg->SetUpBitBtnClick();
+  p.Click(0, 1);
+  QCOMPARE(p.Page(0)->VolPanel->text(), QStringLiteral("+3"));
+  p.Page(0)->EditButton->click();
+  QCOMPARE(p.ListFile(0), std::string("A\t/m/a.mid\t-2\t1\r\nB\t/m/b.mid\t+3\t1\r\n"));
+  // Without the notice the page keeps what it read, as it always did.
+  p.dlg->hide();
+  p.home.write("LYRAN.DT0", "A\t/m/a.mid\t+1\t1\r\nB\t/m/b.mid\t+1\t1\r\n");
+  p.dlg->SetUpBitBtnClick();
+  p.Click(0, 1);
+  QCOMPARE(p.Page(0)->VolPanel->text(), QStringLiteral("+3"));
 }
 
 QTEST_MAIN(ListPageTest)
