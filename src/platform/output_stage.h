@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -96,6 +97,8 @@ class OutputStage final : public ClockDriver, private RenderSource {
   // open; otherwise writes silence and returns false.
   bool Pull(float* left, float* right, int frames);
   OutputGain& Gain() { return gain_; }
+  // What plays, as the desktop's mixer names the output (UTF-8); UI thread.
+  void SetTitle(const std::string& utf8Title);
   // The device goes away: what is on its way reaches the listener, then the output closes.
   void Finish();
 
