@@ -88,14 +88,15 @@ bool OutputStage::Audible() const { return lastPeak_ > kInaudible; }
 
 void OutputStage::FadeOut() {
   if (!Running() || fade_.Silent()) return;
+  fade_.Fall();
+  const int frames = fade_.FramesLeft();
   const std::size_t at = fadedLeft_.size();
-  fadedLeft_.resize(at + OutputFade::kFrames);
-  fadedRight_.resize(at + OutputFade::kFrames);
+  fadedLeft_.resize(at + frames);
+  fadedRight_.resize(at + frames);
   float* left = fadedLeft_.data() + at;
   float* right = fadedRight_.data() + at;
-  source_.Render(left, right, OutputFade::kFrames);
-  fade_.Fall();
-  fade_.Apply(left, right, OutputFade::kFrames);
+  source_.Render(left, right, frames);
+  fade_.Apply(left, right, frames);
   lastPeak_ = 0.0f;
 }
 

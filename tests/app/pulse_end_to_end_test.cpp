@@ -345,10 +345,11 @@ void PulseEndToEndTest::theBarAnswersWhileTheServerStandsStill() {
   // The bar's display and its Play button, and the Stop and Play buttons' middles.
   const QRect display(89, 17, 185, 18), play(99, 41, 75, 19);
   const QPoint stopAt(211 + 20, 41 + 9), playAt(99 + 37, 41 + 9);
+  // Pressed once the output has been found lost and been tried again (after 2 s and 3 s).
   Halt(true);
-  QTest::qWait(1000);
+  QTest::qWait(3500);
   const qint64 answered = PressAndWatch(window, stopAt, display, play);
-  QTest::qWait(4000);
+  QTest::qWait(1500);
   Halt(false);
   qInfo("Stop answered on the screen after %lld ms", static_cast<long long>(answered));
   QVERIFY2(answered >= 0, "the bar's display and Play button did not change after Stop");
