@@ -209,9 +209,9 @@ void FluidDriverSink::WaitForTheLastOneGone() {
 }
 
 void NameStreamsAfterTheProgram() {
-  // Replaces what the client library is told by FluidSynth, which names itself; the
-  // stream's role ("music") is FluidSynth's own setting.
-  setenv("PULSE_PROP_OVERRIDE", "application.name='LYRAN95' application.icon_name='lyran95'", 0);
+  // Replaces what the client library is told by FluidSynth's drivers and ALSA's
+  // PulseAudio plug-in, which name themselves and give no role.
+  setenv("PULSE_PROP_OVERRIDE", "application.name='LYRAN95' application.icon_name='lyran95' media.role='music'", 0);
 }
 
 }  // namespace lyran

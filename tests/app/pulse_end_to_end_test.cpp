@@ -57,6 +57,7 @@ class PulseEndToEndTest : public QObject, public lyran::test::XSession {
   void cleanup();
   void playsThroughARealSoundServer();
   void theRunGoesOnWhileTheServerIsAway();
+  void theBarAnswersWhileTheServerStandsStill_data();
   void theBarAnswersWhileTheServerStandsStill();
   void alsaThroughTheServerPlaysQuietly();
 
@@ -312,17 +313,30 @@ qint64 PulseEndToEndTest::PressAndWatch(const QString& window, QPoint at, QRect 
   return ok ? ms : -1;
 }
 
+// Through the program's own client, and through FluidSynth's ALSA driver and ALSA's
+// PulseAudio plug-in, whose writer the stopped server holds in its write.
+void PulseEndToEndTest::theBarAnswersWhileTheServerStandsStill_data() {
+  QTest::addColumn<QString>("driver");
+  QTest::addColumn<QString>("streamName");
+  QTest::newRow("own client") << QString() << QString("Song 1");
+  QTest::newRow("alsa") << QString("alsa") << QString("ALSA Playback");
+}
+
 // The server stops (SIGSTOP) while a song plays: the bar's Stop answers on the screen
 // within 100 ms, and once the server goes on, Play sounds through it again. Stopped once
 // more, the program still ends within a second of being told to. The stream carries the
-// program's name, icon and role, and the song's title as the bar shows it.
+// program's name, icon and role, and through the program's own client the song's title
+// as the bar shows it.
 void PulseEndToEndTest::theBarAnswersWhileTheServerStandsStill() {
+  QFETCH(QString, driver);
+  QFETCH(QString, streamName);
   if (!HasTools({"Xvfb", "xdotool", "xwininfo", "xdpyinfo"})) QSKIP("needs Xvfb, xdotool, xwininfo and xdpyinfo");
   QVERIFY2(xserver_.Start(), qPrintable(xserver_.Error()));
   display_ = xserver_.Display();
   lyran::test::ToneRun run;
   QProcessEnvironment extra = env_;
   extra.remove("LYRAN95_AUDIO_DRIVER");
+  if (!driver.isEmpty()) extra.insert("LYRAN95_AUDIO_DRIVER", driver);
   extra.remove("PULSE_PROP_OVERRIDE");
   extra.insert("DISPLAY", display_);
   extra.insert("QT_QPA_PLATFORM", "xcb");
@@ -333,13 +347,14 @@ void PulseEndToEndTest::theBarAnswersWhileTheServerStandsStill() {
   QString properties;
   QElapsedTimer clock;
   clock.start();
-  while (!properties.contains("media.name = \"Song 1\"") && clock.elapsed() < 20000) {
+  const QString title = "media.name = \"" + streamName + "\"";
+  while (!properties.contains(title) && clock.elapsed() < 20000) {
     QTest::qWait(50);
     properties = Pactl({"list", "sink-inputs"});
   }
-  for (const char* property : {"media.name = \"Song 1\"", "application.name = \"LYRAN95\"",
-                               "application.icon_name = \"lyran95\"", "media.role = \"music\""}) {
-    QVERIFY2(properties.contains(property), qPrintable(QString(property) + " not in:\n" + properties));
+  for (const QString& property : {title, QString("application.name = \"LYRAN95\""),
+                                  QString("application.icon_name = \"lyran95\""), QString("media.role = \"music\"")}) {
+    QVERIFY2(properties.contains(property), qPrintable(property + " not in:\n" + properties));
   }
 
   // The bar's display and its Play button, and the Stop and Play buttons' middles.
