@@ -18,7 +18,9 @@
 // FadeOut and Begin only with the lock held (from within the song clock's calls of the
 // event output), the rest without it. The sink is started and stopped by the UI thread
 // and by the keeper, one at a time (the sink lock); a Play never waits for the keeper's
-// reopening. The close of an idle output is posted from the audio thread to the UI
+// reopening, and a Close interrupts it. No sink waits for a server that stands still when
+// it is let go, and the drain gives up on an output that takes nothing, so that neither
+// a Close nor the program's end waits for one. The close of an idle output is posted from the audio thread to the UI
 // thread, guarded by the stage's alive token and by the count of Plays, so that a Play
 // in between keeps the output open.
 #pragma once
