@@ -21,6 +21,9 @@ constexpr std::chrono::milliseconds kReopenLimit{500};
 // How long a Start waits for the driver let go before to have closed its device, which
 // some ALSA devices hold for one program at a time.
 constexpr std::chrono::milliseconds kLastOneGoneLimit{300};
+// A driver calls back at least every period (93 ms); one that has not for this long is
+// held in a write, and is not waited for at all.
+constexpr std::chrono::milliseconds kHeldAfter{250};
 constexpr std::chrono::milliseconds kPollStep{10};
 
 thread_local bool quietHere = false;
@@ -85,6 +88,7 @@ struct FluidDriverSink::Opening {
     if (nout < 2) return FLUID_FAILED;
     {
       std::lock_guard lock(self->mutex);
+      self->lastCall = std::chrono::steady_clock::now();
       if (self->source) {
         self->source->RenderAudio(out[0], out[1], len);
       } else {
@@ -143,6 +147,7 @@ struct FluidDriverSink::Opening {
   bool opened = false;   // new_fluid_audio_driver2 returned
   bool givenUp = false;  // the sink let it go, or never took it
   bool gone = false;     // deleted
+  std::chrono::steady_clock::time_point lastCall = std::chrono::steady_clock::now();
 };
 
 FluidDriverSink::FluidDriverSink(fluid_settings_t* settings, RenderSource& source, std::string driver,
@@ -203,7 +208,9 @@ void FluidDriverSink::WaitForTheLastOneGone() {
   if (!last_) return;
   {
     std::unique_lock lock(last_->mutex);
-    last_->changed.wait_for(lock, kLastOneGoneLimit, [this] { return last_->gone; });
+    if (std::chrono::steady_clock::now() - last_->lastCall < kHeldAfter) {
+      last_->changed.wait_for(lock, kLastOneGoneLimit, [this] { return last_->gone; });
+    }
   }
   last_.reset();
 }
