@@ -20,6 +20,8 @@
 #include <thread>
 
 #include "app/tone_run.h"
+#include "platform/device_config.h"
+#include "platform/fluid_sequencer.h"
 #include "support/x_session.h"
 
 namespace {
@@ -60,6 +62,7 @@ class PulseEndToEndTest : public QObject, public lyran::test::XSession {
   void theBarAnswersWhileTheServerStandsStill_data();
   void theBarAnswersWhileTheServerStandsStill();
   void alsaThroughTheServerPlaysQuietly();
+  void aPlayWhileTheServerStandsStillGivesUpInTime();
 
  private:
   // The server stands still, or goes on.
@@ -289,6 +292,45 @@ void PulseEndToEndTest::alsaThroughTheServerPlaysQuietly() {
   QStringList errors = run.Errors().split('\n', Qt::SkipEmptyParts);
   errors.removeIf([](const QString& line) { return line.startsWith("This plugin does not support"); });
   QVERIFY2(errors.isEmpty(), qPrintable("on stderr: " + errors.join('\n')));
+}
+
+// The device in this process, its output opened while the server stands still: the
+// program's own client, then ALSA through the server, each gives up within its time
+// limit, and Play says which outputs could not be opened, as when there is no server.
+void PulseEndToEndTest::aPlayWhileTheServerStandsStillGivesUpInTime() {
+  const QStringList names = {"PULSE_SERVER", "XDG_RUNTIME_DIR", "HOME"};
+  QMap<QString, QByteArray> before;
+  for (const QString& name : names) {
+    before[name] = qgetenv(qPrintable(name));
+    qputenv(qPrintable(name), env_.value(name).toUtf8());
+  }
+  lyran::test::ToneRun files;  // only its song files
+  lyran::DeviceConfig config;
+  config.soundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+  QString error;
+  qint64 took = -1;
+  {
+    lyran::FluidSequencer device(config, [](std::function<void()> fn) {
+      QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
+    });
+    device.SetFileName(files.Path("song1.mid").toStdString());
+    device.Open();
+    Halt(true);
+    QElapsedTimer clock;
+    clock.start();
+    try {
+      device.Play();
+    } catch (const lyran::DeviceError& e) {
+      error = QString::fromUtf8(e.what());
+    }
+    took = clock.elapsed();
+    device.Close();
+  }
+  Halt(false);
+  for (const QString& name : names) qputenv(qPrintable(name), before[name]);
+  qInfo("Play gave up after %lld ms", static_cast<long long>(took));
+  QVERIFY2(error.contains("「pulseaudio」も「alsa」も開けませんでした"), qPrintable("Play said: " + error));
+  QVERIFY2(took <= 4000, qPrintable(QString("Play took %1 ms to give up").arg(took)));
 }
 
 void PulseEndToEndTest::StartMonitor(const QString& file) {
