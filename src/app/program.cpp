@@ -220,8 +220,8 @@ void Program::Wire() {
   // The desktop's mixer names the program's stream after the song the bar is at.
   QObject::connect(main, &TMainForm::playerShown, main, [this] {
     FluidSequencer* sequencer = devices_->Made();
-    const RunState& run = transport_->Run();
     if (!sequencer) return;
+    const RunState& run = transport_->Run();
     if (std::optional<NowPlaying> song = SongAtIndex(st_, run.SongIndex(), run.SinglePlay())) {
       sequencer->SetOutputTitle(QString::fromStdString(Cp932ToUtf8(song->title)).trimmed().toStdString());
     }

@@ -33,8 +33,8 @@ OutputStage::Sink MakeSink(const DeviceConfig& config, const EmbeddedSynth& synt
       made.sink = MakeDesktopSink(config, synth.Settings(), synth.SampleRate(), source);
       made.timing.bufferFrames = config.periodSize * config.periods;
       // JACK and SDL call back on the server's own clock: they must never wait. The
-      // others (PulseAudio, ALSA, OSS; ALSA when none is named) write from a thread of
-      // their own while the server still holds at least one period.
+      // others (our PulseAudio client, ALSA, OSS) render while the server or device
+      // still holds at least one period.
       const bool mayWait = config.audioDriver != "jack" && config.audioDriver != "sdl2";
       const auto half = std::chrono::microseconds(int64_t(config.periodSize) * 1000000 / (2 * synth.SampleRate()));
       if (mayWait) made.timing.handoverWait = std::min(kMaxHandoverWait, half);
