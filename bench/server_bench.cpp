@@ -5,7 +5,13 @@
 //           signal between them (SENDRST 1) and without (SENDRST 0);
 //   first   from Play to the first sound, with the reset signal, the SoundFont loaded;
 //   reopen  what opening and closing the server's stream costs, which the device no
-//           longer pays twice for every song.
+//           longer pays twice for every song;
+//   back    from the server's start after it was killed during a song to the song's
+//           sound on its monitor (the device opens its output again by itself), median
+//           of the restarts;
+//   cpu     the process's CPU while the server is away (the song goes on without
+//           output, the output is tried again once a second), against the same song
+//           playing through the server just before.
 // Usage: server_bench [soundfont.sf2] [rounds]
 #include <fcntl.h>
 #include <signal.h>
@@ -77,15 +83,26 @@ class Server {
     setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
     setenv("HOME", dir_.c_str(), 1);
     setenv("PULSE_SERVER", ("unix:" + (dir_ / "pulse/native").string()).c_str(), 1);
-    pid_ = Spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--log-target=file:" + (dir_ / "log").string(),
-                  "--load=module-null-sink sink_name=null", "--load=module-native-protocol-unix"});
-    for (int i = 0; i < 100 && !Succeeds({"pactl", "info"}); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Start();
   }
   ~Server() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
     std::filesystem::remove_all(dir_);
+  }
+  // Ours only: one named by PULSE_SERVER is not ours to kill.
+  bool Private() const { return !dir_.empty(); }
+  // Started on the same socket; returns once it answers.
+  void Start() {
+    pid_ = Spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--log-target=file:" + (dir_ / "log").string(),
+                  "--load=module-null-sink sink_name=null", "--load=module-native-protocol-unix"});
+    for (int i = 0; i < 100 && !Succeeds({"pactl", "info"}); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  void Kill() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
   }
 
  private:
@@ -160,9 +177,12 @@ class Monitor {
 
 using Queue = lyran::bench::PostQueue;
 
-// One second of piano notes on one key: the key tells which song sounds, its sharp attack
-// where the song begins.
-std::string PianoSong(int key) {
+// The CPU time of the whole process so far, every thread.
+double CpuMs();
+
+// `notes` quarter notes of piano (a second for four) on one key: the key tells which song
+// sounds, its sharp attack where the song begins.
+std::string PianoSong(int key, int notes = 4) {
   std::string track;
   auto ev = [&](int delta, std::initializer_list<int> bytes) {
     if (delta >> 7) track += char(0x80 | (delta >> 7));
@@ -170,7 +190,7 @@ std::string PianoSong(int key) {
     for (int b : bytes) track += char(b);
   };
   ev(0, {0xC0, 0});
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < notes; ++i) {
     ev(0, {0x90, key, 110});
     ev(240, {0x80, key, 0});
   }
@@ -219,6 +239,11 @@ struct Stats {
                   values.size());
     return text;
   }
+  double Median() const {
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
+  }
 };
 
 class Bench {
@@ -261,6 +286,55 @@ class Bench {
     }
   }
 
+  // A long song plays; the server is killed during it and started again a few seconds
+  // later, `restarts` times.
+  void Recovery(const std::string& song, Server& server, int restarts, Stats& back, Stats& heardAfterMonitor,
+                Stats& cpuPlaying, Stats& cpuAway) {
+    files_ = {song};
+    next_ = 0;
+    StartNext();
+    queue_.RunFor(std::chrono::milliseconds(1000));
+    auto cpuPercent = [this](std::chrono::milliseconds span) {
+      const double cpu0 = CpuMs();
+      const auto t0 = Clock::now();
+      queue_.RunFor(span);
+      return 100.0 * (CpuMs() - cpu0) / Ms(Clock::now() - t0);
+    };
+    for (int i = 0; i < restarts; ++i) {
+      cpuPlaying.Add(cpuPercent(std::chrono::milliseconds(2000)));
+      server.Kill();
+      // Lost after two seconds of no sound taken; then kept on the monotonic clock.
+      queue_.RunFor(std::chrono::milliseconds(2500));
+      cpuAway.Add(cpuPercent(std::chrono::milliseconds(2000)));
+      const auto returned = Clock::now();
+      server.Start();
+      // The stream as the server lists it again.
+      const auto limit = Clock::now() + std::chrono::seconds(10);
+      while (Clock::now() < limit && !Succeeds({"sh", "-c", "pactl list short sink-inputs | grep -q ."})) {
+        queue_.RunFor(std::chrono::milliseconds(10));
+      }
+      back.Add(Ms(Clock::now() - returned));
+      // A new server's monitor delivers its first samples two seconds after its start
+      // (PulseAudio's own); what it delivers from then on must hold the song at once.
+      Monitor monitor;
+      bool heard = false;
+      while (!heard && Clock::now() < limit) {
+        queue_.RunFor(std::chrono::milliseconds(20));
+        const std::vector<float> s = monitor.Samples();
+        for (std::size_t k = 0; k < s.size(); ++k) {
+          if (std::abs(s[k]) > 0.002f) {
+            heardAfterMonitor.Add(Ms(monitor.TimeOf(k) - monitor.TimeOf(0)));
+            heard = true;
+            break;
+          }
+        }
+      }
+    }
+    device_->Stop();
+    device_->Close();
+    WaitUntilClosed();
+  }
+
   // Play with the reset signal; the first sound as the monitor heard it.
   void FirstSound(Monitor& monitor, Stats& first) {
     files_ = {reset_, low_};
@@ -288,7 +362,7 @@ class Bench {
   }
   void WaitUntilClosed() {
     queue_.RunFor(std::chrono::milliseconds(200));
-    for (int i = 0; i < 200 && device_->OutputOpen(); ++i) queue_.RunFor(std::chrono::milliseconds(50));
+    for (int i = 0; i < 1200 && device_->OutputOpen(); ++i) queue_.RunFor(std::chrono::milliseconds(50));
     queue_.RunFor(std::chrono::milliseconds(300));
   }
 
@@ -307,7 +381,7 @@ class SilentSource final : public RenderSource {
   }
 };
 
-double ProcessCpuMs() {
+double CpuMs() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
@@ -322,19 +396,19 @@ void ReopenFigure(int rounds) {
   Stats open, close, cpu;
   for (int i = 0; i < rounds; ++i) {
     FluidDriverSink sink(settings, source);
-    const double cpu0 = ProcessCpuMs();
+    const double cpu0 = CpuMs();
     auto t0 = Clock::now();
     sink.Start();
     auto t1 = Clock::now();
-    const double cpu1 = ProcessCpuMs();
+    const double cpu1 = CpuMs();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const double cpu2 = ProcessCpuMs();
+    const double cpu2 = CpuMs();
     auto t2 = Clock::now();
     sink.Stop();
     auto t3 = Clock::now();
     open.Add(Ms(t1 - t0));
     close.Add(Ms(t3 - t2));
-    cpu.Add(cpu1 - cpu0 + ProcessCpuMs() - cpu2);
+    cpu.Add(cpu1 - cpu0 + CpuMs() - cpu2);
   }
   delete_fluid_settings(settings);
   std::printf("reopen: opening the output takes %s\n", open.Text().c_str());
@@ -367,6 +441,10 @@ int main(int argc, char** argv) {
   std::printf("SoundFont %s, through PulseAudio's null sink, %d rounds\n", soundFont.c_str(), rounds);
   {
     Bench bench(soundFont, reset, low, high);
+    // Once through first: the monitor's sink starts running with the first stream, and
+    // the first song's start would be cut.
+    Stats warmUp;
+    bench.FirstSound(monitor, warmUp);
     Stats withReset, without, first;
     bench.Gaps(true, rounds + 1, monitor, withReset);
     bench.Gaps(false, rounds + 1, monitor, without);
@@ -374,7 +452,29 @@ int main(int argc, char** argv) {
     std::printf("gap with the reset signal (SENDRST 1): %s (target <= 15 ms, within 5 ms of SENDRST 0)\n",
                 withReset.Text().c_str());
     std::printf("gap without it (SENDRST 0): %s (target <= 20 ms)\n", without.Text().c_str());
+    std::printf("gap: SENDRST 1 minus SENDRST 0, medians: %.1f ms (target <= 5 ms)\n",
+                withReset.Median() - without.Median());
     std::printf("Play to first sound (SENDRST 1): %s (target <= 100 ms)\n", first.Text().c_str());
+  }
+  if (server.Private()) {
+    const std::string song = (std::filesystem::temp_directory_path() / "lyran-bench-long.mid").string();
+    std::ofstream(song, std::ios::binary) << PianoSong(kLowKey, 400);
+    Stats back, heard, playing, away;
+    {
+      Bench bench(soundFont, reset, low, high);
+      bench.Recovery(song, server, 5, back, heard, playing, away);
+    }
+    std::printf("back: the stream playing again after the server's return %s, median %.1f ms (target <= 2000 ms)\n",
+                back.Text().c_str(), back.Median());
+    std::printf("back: the song on the new server's monitor after its first samples %s\n", heard.Text().c_str());
+    auto percent = [](const Stats& s) {
+      std::string text = s.Text();
+      return text.replace(text.find(" ms"), 3, " %");
+    };
+    std::printf("cpu: while playing through the server %s of one core\n", percent(playing).c_str());
+    std::printf("cpu: while the server is away %s of one core; away/playing %.2f (target <= 1)\n",
+                percent(away).c_str(), away.Median() / std::max(playing.Median(), 1e-9));
+    std::filesystem::remove(song);
   }
   ReopenFigure(rounds);
   std::filesystem::remove(low);

@@ -18,7 +18,7 @@ packages=(
   openbox qt6-translations-l10n at-spi2-core python3-pyatspi
   dpkg-dev lintian appstream man-db bsdextrautils gtk-update-icon-cache
   weston xwayland qt6-wayland
-  libasound2-dev libjack-jackd2-dev jackd2 libebur128-dev
+  libasound2-dev libjack-jackd2-dev jackd2 libebur128-dev libpulse-dev
   planetblupi-music-midi
 )
 

@@ -23,11 +23,14 @@ case "${1:-}" in
     # programs that run threads fork to start their helpers (die_after_fork=0). Each process (a
     # test program, or a lyran95 that a test starts) writes what it reports into a file
     # of its own, so that a report fails the run also where a test does not read the
-    # program's exit code.
+    # program's exit code. A program that ends while a thread of it is still held by a
+    # sound server that stands still (the real-server test stops its server) ends at
+    # once, as it does without the sanitizer, rather than after the sanitizer's second of
+    # waiting for such threads (atexit_sleep_ms=0).
     reports=$PWD/build-tsan/tsan-reports
     rm -rf "$reports"
     mkdir -p "$reports"
-    export TSAN_OPTIONS="ignore_noninstrumented_modules=1 die_after_fork=0 log_path=$reports/report second_deadlock_stack=1"
+    export TSAN_OPTIONS="ignore_noninstrumented_modules=1 die_after_fork=0 log_path=$reports/report second_deadlock_stack=1 atexit_sleep_ms=0"
     ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L 'device|end-to-end' || status=1
     if compgen -G "$reports/report.*" >/dev/null; then
       cat "$reports"/report.*

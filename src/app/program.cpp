@@ -22,6 +22,7 @@
 #include "platform/start_environment.h"
 #include "platform/termination_signals.h"
 #include "player/doc_tool.h"
+#include "player/now_playing.h"
 #include "player/song_start.h"
 #include "player/transport.h"
 #include "player/volume_control.h"
@@ -249,6 +250,15 @@ void Program::Wire() {
                      .openSetup = [this] { setUpDlg_.get().SetUpBitBtnClick(); },
                      .openSinglePlay = [this] { setUpDlg_.get().SingleBitBtn->click(); }});
   ConnectVolumePictures(*main, *volume_, volDlg_);
+  // The desktop's mixer names the program's stream after the song the bar is at.
+  QObject::connect(main, &TMainForm::playerShown, main, [this] {
+    FluidSequencer* sequencer = devices_->Made();
+    if (!sequencer) return;
+    const RunState& run = transport_->Run();
+    if (std::optional<NowPlaying> song = SongAtIndex(st_, run.SongIndex(), run.SinglePlay())) {
+      sequencer->SetOutputTitle(QString::fromStdString(Cp932ToUtf8(song->title)).trimmed().toStdString());
+    }
+  });
   WireWindowsWhenMade();
   WireSinglePlay();
 }

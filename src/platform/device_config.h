@@ -15,17 +15,17 @@ struct DeviceConfig {
     Pull,      // nothing is rendered unless the owner pulls (tests, benchmarks)
   };
 
-  // A background-music player's buffers, not an instrument's: with PulseAudio (and
-  // PipeWire's PulseAudio server) one period is all the server keeps ahead, 93 ms; ALSA
-  // keeps both periods, 186 ms. With every core busy neither runs dry (46 ms periods
-  // still did through PulseAudio), Pause and Stop take effect within that time, and the
-  // driver wakes 11 times a second instead of 690.
+  // A background-music player's buffers, not an instrument's: the sound server (our own
+  // PulseAudio client asks it to) and ALSA keep both periods ahead, 186 ms, and ask for
+  // one period at a time. With every core busy neither runs dry (46 ms periods still did
+  // through FluidSynth's PulseAudio driver), Pause and Stop take effect within that time,
+  // and the output wakes 11 times a second instead of 690.
   static constexpr int kPeriodSize = 4096;
   static constexpr int kPeriods = 2;
 
   std::string soundFont;     // UTF-8 path; empty: the first Debian GM SoundFont found
   Output output = Output::Driver;
-  std::string audioDriver;   // FluidSynth driver name; empty: FluidSynth's choice
+  std::string audioDriver;   // "pulseaudio" (our own client) or a FluidSynth driver name; empty: the desktop's
   std::string audioFile;     // UTF-8 path of the WAV file for Output::WavFile
   int periodSize = kPeriodSize;   // frames of one driver period
   int periods = kPeriods;         // periods of the driver's buffer

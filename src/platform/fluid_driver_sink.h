@@ -1,57 +1,62 @@
-// The desktop's audio output through one of FluidSynth's audio drivers (PulseAudio, which
-// PipeWire serves too, ALSA, JACK ...), fed by our own callback so that the output volume
-// acts here as on every other sink. The driver, and with it the server's stream, exists
-// only between Start and Stop. UI thread.
+// The desktop's audio output through one of FluidSynth's audio drivers (ALSA, JACK, or
+// any other that LYRAN95_AUDIO_DRIVER names), fed by our own callback so that the output
+// volume acts here as on every other sink. A driver writes from a thread of its own,
+// which a device or a server that stands still may hold in a write for good: each driver
+// is opened on a thread of its own, within a time limit, and let go on a thread of its
+// own, so that neither the UI thread nor the output stage's keeper ever waits for one
+// that hangs; once let go, its callback renders nothing more. Each driver is opened with
+// settings of its own, copied from the synth's, so that one that lingers never reads the
+// synth's. Start, Stop and Restart one at a time; Interrupt from any thread.
 #pragma once
 
 #include <fluidsynth.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/audio_sink.h"
-#include "platform/fluid_library.h"
 
 namespace lyran {
 
 class FluidDriverSink final : public AudioSink {
  public:
-  // `settings` carries audio.driver and the buffer sizes and stays alive longer than the
-  // sink. A non-empty `setupError` is what Start throws instead of opening the output.
-  // With `drivers`, Start tries each of them in turn, beginning with the one that opened
-  // last; without, the driver the settings name.
-  FluidDriverSink(fluid_settings_t* settings, RenderSource& source, std::string setupError = {},
-                  std::vector<std::string> drivers = {});
+  // `settings` carries the audio.* values and the sample rate and stays alive longer
+  // than the sink. `driver` is the driver's name; empty, the one audio.driver names. A
+  // non-empty `setupError` is what Start throws instead of opening the output.
+  FluidDriverSink(fluid_settings_t* settings, RenderSource& source, std::string driver = {},
+                  std::string setupError = {});
   ~FluidDriverSink() override;
+  FluidDriverSink(const FluidDriverSink&) = delete;
+  FluidDriverSink& operator=(const FluidDriverSink&) = delete;
 
   void Start() override;
   void Stop() override;
-  // Through the driver that opened last only, quietly: FluidSynth's error for each try
-  // of a server that is still away would fill stderr.
+  // Quietly: FluidSynth's error for each try of a server that is still away would fill
+  // stderr.
   void Restart() override;
-  bool Running() const override { return driver_ != nullptr; }
+  void Interrupt() override { ++interrupts_; }
+  bool Running() const override { return open_ != nullptr; }
 
  private:
-  static int Callback(void* data, int len, int nfx, float* fx[], int nout, float* out[]);
+  struct Opening;
+  // The driver opened within `limit`, or null.
+  std::shared_ptr<Opening> Open(std::chrono::milliseconds limit, bool quiet);
+  void WaitForTheLastOneGone();
 
   fluid_settings_t* settings_;
   RenderSource& source_;
+  std::string driver_;
   std::string setupError_;
-  std::vector<std::string> drivers_;
-  FluidPtr<fluid_audio_driver_t> driver_;
+  std::shared_ptr<Opening> open_;
+  std::shared_ptr<Opening> last_;  // the driver let go last, perhaps still going
+  std::atomic<uint64_t> interrupts_{0};
 };
 
-}  // namespace lyran
-
-namespace lyran {
-
-// The drivers the desktop's audio is tried through when none is named: the PulseAudio
-// protocol, which PulseAudio and PipeWire's PulseAudio server speak, then ALSA.
-inline const std::vector<std::string> kDesktopDrivers = {"pulseaudio", "alsa"};
-
 // Before any thread starts: the program's streams show in the desktop's mixer under its
-// own name and icon (FluidSynth names them after itself), unless the user's environment
-// already says otherwise.
+// own name and icon (FluidSynth's drivers and ALSA's PulseAudio plug-in name them after
+// themselves), unless the user's environment already says otherwise.
 void NameStreamsAfterTheProgram();
 
 }  // namespace lyran

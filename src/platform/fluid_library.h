@@ -19,6 +19,8 @@ static_assert(FLUIDSYNTH_VERSION_MAJOR == 2, "the program loads libfluidsynth.so
   X(delete_fluid_settings)                \
   X(fluid_settings_setint)                \
   X(fluid_settings_setstr)                \
+  X(fluid_settings_setnum)                \
+  X(fluid_settings_getint)                \
   X(fluid_settings_getnum)                \
   X(fluid_settings_dupstr)                \
   X(new_fluid_synth)                      \

@@ -4,7 +4,7 @@
 
 #include "core/cp932.h"
 #include "core/file_system.h"
-#include "platform/fluid_driver_sink.h"
+#include "platform/desktop_sink.h"
 #include "platform/freed_memory.h"
 #include "platform/pull_sink.h"
 #include "platform/roland_mode_set.h"
@@ -30,13 +30,11 @@ OutputStage::Sink MakeSink(const DeviceConfig& config, const EmbeddedSynth& synt
   if (!synth.Settings()) return made;
   switch (config.output) {
     case DeviceConfig::Output::Driver: {
-      made.sink = std::make_unique<FluidDriverSink>(synth.Settings(), source, config.bufferError,
-                                                    config.audioDriver.empty() ? kDesktopDrivers
-                                                                               : std::vector<std::string>{});
+      made.sink = MakeDesktopSink(config, synth.Settings(), synth.SampleRate(), source);
       made.timing.bufferFrames = config.periodSize * config.periods;
       // JACK and SDL call back on the server's own clock: they must never wait. The
-      // others (PulseAudio, ALSA, OSS; ALSA when none is named) write from a thread of
-      // their own while the server still holds at least one period.
+      // others (our PulseAudio client, ALSA, OSS) render while the server or device
+      // still holds at least one period.
       const bool mayWait = config.audioDriver != "jack" && config.audioDriver != "sdl2";
       const auto half = std::chrono::microseconds(int64_t(config.periodSize) * 1000000 / (2 * synth.SampleRate()));
       if (mayWait) made.timing.handoverWait = std::min(kMaxHandoverWait, half);

@@ -61,6 +61,8 @@ class FluidSequencer final : public SequencerDevice,
   // played yet still has to load, start loading on a thread of their own.
   void GetReadyToPlay();
   int SampleRate() const { return synth_.SampleRate(); }
+  // What plays, as the desktop's mixer names the program's stream (UTF-8).
+  void SetOutputTitle(const std::string& utf8Title) { stage_.SetTitle(utf8Title); }
   // The audio output (driver, WAV writer, pulled sink) is open.
   bool OutputOpen() const { return stage_.Running(); }
 

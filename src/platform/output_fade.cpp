@@ -1,13 +1,16 @@
 #include "platform/output_fade.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lyran {
 
 void OutputFade::Toward(float target) {
   target_ = target;
-  step_ = (target_ - gain_) / kFrames;
+  step_ = (target_ < gain_ ? -1.0f : 1.0f) / kFrames;
 }
+
+int OutputFade::FramesLeft() const { return int(std::ceil(std::abs(target_ - gain_) * kFrames - 1e-3f)); }
 
 void OutputFade::Apply(float* left, float* right, int frames) {
   int i = 0;

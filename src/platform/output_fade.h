@@ -10,9 +10,12 @@ class OutputFade {
  public:
   static constexpr int kFrames = 256;  // 5.8 ms at 44.1 kHz
 
-  // From the present level toward silence, or toward full level, over the next kFrames.
+  // From the present level toward silence, or toward full level, at the pace that takes
+  // kFrames from one to the other: a fall from a rise just begun is as short as the rise.
   void Fall() { Toward(0.0f); }
   void Rise() { Toward(1.0f); }
+  // Frames until the level reaches its target.
+  int FramesLeft() const;
   // Scales one block in place.
   void Apply(float* left, float* right, int frames);
   // Nothing leaves the fade, and nothing will until Rise.

@@ -25,6 +25,10 @@ constexpr std::chrono::milliseconds kLostAfter{2000};
 constexpr std::chrono::milliseconds kKeeperStep{50};
 constexpr std::chrono::seconds kReopenEvery{1};
 constexpr int kKeeperBlock = 1024;
+// The drain gives up on an output that has taken nothing for this long: a server asks
+// for sound at least every period (93 ms), one that stands still asks for none.
+constexpr std::chrono::milliseconds kDrainStall{300};
+constexpr std::chrono::seconds kDrainLimit{1};
 
 }  // namespace
 
@@ -44,6 +48,7 @@ OutputStage::~OutputStage() {
     keeperQuits_ = true;
   }
   keeperWake_.notify_all();
+  if (sink_) sink_->Interrupt();
   if (keeper_.joinable()) keeper_.join();
   if (sink_) sink_->Stop();
 }
@@ -83,14 +88,15 @@ bool OutputStage::Audible() const { return lastPeak_ > kInaudible; }
 
 void OutputStage::FadeOut() {
   if (!Running() || fade_.Silent()) return;
+  fade_.Fall();
+  const int frames = fade_.FramesLeft();
   const std::size_t at = fadedLeft_.size();
-  fadedLeft_.resize(at + OutputFade::kFrames);
-  fadedRight_.resize(at + OutputFade::kFrames);
+  fadedLeft_.resize(at + frames);
+  fadedRight_.resize(at + frames);
   float* left = fadedLeft_.data() + at;
   float* right = fadedRight_.data() + at;
-  source_.Render(left, right, OutputFade::kFrames);
-  fade_.Fall();
-  fade_.Apply(left, right, OutputFade::kFrames);
+  source_.Render(left, right, frames);
+  fade_.Apply(left, right, frames);
   lastPeak_ = 0.0f;
 }
 
@@ -128,6 +134,8 @@ void OutputStage::Close() {
     lost_ = false;
   }
   handover_.notify_all();
+  // A reopening that waits for the output gives up: the keeper lets the sink go at once.
+  sink_->Interrupt();
   {
     std::lock_guard sinkLock(sinkMutex_);
     sink_->Stop();
@@ -144,13 +152,28 @@ void OutputStage::Close() {
 }
 
 // Waits until the output has sent the fade and enough silence after it to push the fade
-// through its own buffer to the listener.
+// through its own buffer to the listener; not for an output that takes nothing.
 void OutputStage::Drain() {
   if (!timing_.realTime) return;
   std::unique_lock lock(mutex_);
   const uint64_t target =
       framesSent_ + (fadedLeft_.size() - fadedSent_) + uint64_t(timing_.bufferFrames) + kCloseMarginFrames;
-  drained_.wait_for(lock, std::chrono::seconds(1), [&] { return framesSent_ >= target; });
+  const auto deadline = std::chrono::steady_clock::now() + kDrainLimit;
+  uint64_t seen = framesSent_;
+  auto moved = std::chrono::steady_clock::now();
+  while (framesSent_ < target && !lost_) {
+    const auto now = std::chrono::steady_clock::now();
+    if (framesSent_ != seen) {
+      seen = framesSent_;
+      moved = now;
+    }
+    if (now >= deadline || now - moved >= kDrainStall) return;
+    drained_.wait_for(lock, kKeeperStep);
+  }
+}
+
+void OutputStage::SetTitle(const std::string& utf8Title) {
+  if (sink_) sink_->SetTitle(utf8Title);
 }
 
 // Audio thread, like everything up to the posts.

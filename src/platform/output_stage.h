@@ -18,7 +18,9 @@
 // FadeOut and Begin only with the lock held (from within the song clock's calls of the
 // event output), the rest without it. The sink is started and stopped by the UI thread
 // and by the keeper, one at a time (the sink lock); a Play never waits for the keeper's
-// reopening. The close of an idle output is posted from the audio thread to the UI
+// reopening, and a Close interrupts it. No sink waits for a server that stands still when
+// it is let go, and the drain gives up on an output that takes nothing, so that neither
+// a Close nor the program's end waits for one. The close of an idle output is posted from the audio thread to the UI
 // thread, guarded by the stage's alive token and by the count of Plays, so that a Play
 // in between keeps the output open.
 #pragma once
@@ -30,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -96,6 +99,8 @@ class OutputStage final : public ClockDriver, private RenderSource {
   // open; otherwise writes silence and returns false.
   bool Pull(float* left, float* right, int frames);
   OutputGain& Gain() { return gain_; }
+  // What plays, as the desktop's mixer names the output (UTF-8); UI thread.
+  void SetTitle(const std::string& utf8Title);
   // The device goes away: what is on its way reaches the listener, then the output closes.
   void Finish();
 

@@ -5,14 +5,24 @@
 // pitch runs, in order, at the same levels as the same run into a WAV file beside it;
 // the program's one stream stays open across the songs and their reset signals, shows
 // in the mixer as the program's music, and closes when the run ends; nothing is written
-// on stderr. Skipped, and reported so, when no server can be started here.
+// on stderr. Skipped, and reported so, when no server can be started here. With the
+// server stopped (SIGSTOP), the bar on its own X server still answers at once, and the
+// program still ends at once.
+#include <QApplication>
 #include <QDir>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
 
 #include <atomic>
+#include <cstring>
 #include <set>
 #include <thread>
 
 #include "app/tone_run.h"
+#include "platform/device_config.h"
+#include "platform/fluid_sequencer.h"
+#include "support/x_session.h"
 
 namespace {
 
@@ -42,15 +52,25 @@ class Load {
 
 }  // namespace
 
-class PulseEndToEndTest : public QObject {
+class PulseEndToEndTest : public QObject, public lyran::test::XSession {
   Q_OBJECT
  private slots:
   void init();
   void cleanup();
   void playsThroughARealSoundServer();
   void theRunGoesOnWhileTheServerIsAway();
+  void theBarAnswersWhileTheServerStandsStill_data();
+  void theBarAnswersWhileTheServerStandsStill();
+  void alsaThroughTheServerPlaysQuietly();
+  void aPlayWhileTheServerStandsStillGivesUpInTime();
 
  private:
+  // The server stands still, or goes on.
+  void Halt(bool stop) { ::kill(static_cast<pid_t>(pulse_.processId()), stop ? SIGSTOP : SIGCONT); }
+  // The bar's button at `at` (in the window) clicked; the milliseconds until both regions
+  // of the window have changed on the screen, or -1.
+  qint64 PressAndWatch(const QString& window, QPoint at, QRect first, QRect second);
+  void StartMonitor(const QString& file);
   // The private server on its socket; empty when it came up, else why not.
   QString StartServer();
   QString Pactl(const QStringList& args);
@@ -94,6 +114,8 @@ QString PulseEndToEndTest::StartServer() {
 }
 
 void PulseEndToEndTest::cleanup() {
+  if (pulse_.state() != QProcess::NotRunning) Halt(false);
+  xserver_.Stop();
   for (QProcess* p : {&parec_, &pulse_}) {
     if (p->state() == QProcess::NotRunning) continue;
     p->terminate();
@@ -246,5 +268,219 @@ void PulseEndToEndTest::theRunGoesOnWhileTheServerIsAway() {
   QCOMPARE(errors.count("音声の出力が戻りました"), 1);
 }
 
-QTEST_MAIN(PulseEndToEndTest)
+// FluidSynth's ALSA driver, through ALSA's PulseAudio plug-in to the server, as the
+// desktop's output where the program's own client cannot connect: the run plays to its
+// end and nothing is written on stderr at any Play.
+void PulseEndToEndTest::alsaThroughTheServerPlaysQuietly() {
+  lyran::test::ToneRun run;
+  QProcessEnvironment alsa = env_;
+  alsa.insert("LYRAN95_AUDIO_DRIVER", "alsa");
+  alsa.remove("PULSE_PROP_OVERRIDE");
+  run.CaptureErrors();
+  QVERIFY(run.Start(alsa));
+  bool seen = false, closed = false;
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 40000 && !closed) {
+    QTest::qWait(200);
+    const bool now = !SinkInputs().empty();
+    closed = seen && !now;
+    seen = seen || now;
+  }
+  QVERIFY2(closed, "the run through ALSA did not start and end");
+  QVERIFY(run.End());
+  QStringList errors = run.Errors().split('\n', Qt::SkipEmptyParts);
+  errors.removeIf([](const QString& line) { return line.startsWith("This plugin does not support"); });
+  QVERIFY2(errors.isEmpty(), qPrintable("on stderr: " + errors.join('\n')));
+}
+
+// The device in this process, its output opened while the server stands still: the
+// program's own client, then ALSA through the server, each gives up within its time
+// limit, and Play says which outputs could not be opened, as when there is no server.
+void PulseEndToEndTest::aPlayWhileTheServerStandsStillGivesUpInTime() {
+  const QStringList names = {"PULSE_SERVER", "XDG_RUNTIME_DIR", "HOME"};
+  QMap<QString, QByteArray> before;
+  for (const QString& name : names) {
+    before[name] = qgetenv(qPrintable(name));
+    qputenv(qPrintable(name), env_.value(name).toUtf8());
+  }
+  lyran::test::ToneRun files;  // only its song files
+  lyran::DeviceConfig config;
+  config.soundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+  QString error;
+  qint64 took = -1;
+  {
+    lyran::FluidSequencer device(config, [](std::function<void()> fn) {
+      QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
+    });
+    device.SetFileName(files.Path("song1.mid").toStdString());
+    device.Open();
+    Halt(true);
+    QElapsedTimer clock;
+    clock.start();
+    try {
+      device.Play();
+    } catch (const lyran::DeviceError& e) {
+      error = QString::fromUtf8(e.what());
+    }
+    took = clock.elapsed();
+    device.Close();
+  }
+  Halt(false);
+  for (const QString& name : names) qputenv(qPrintable(name), before[name]);
+  qInfo("Play gave up after %lld ms", static_cast<long long>(took));
+  QVERIFY2(error.contains("「pulseaudio」も「alsa」も開けませんでした"), qPrintable("Play said: " + error));
+  QVERIFY2(took <= 4000, qPrintable(QString("Play took %1 ms to give up").arg(took)));
+}
+
+void PulseEndToEndTest::StartMonitor(const QString& file) {
+  parec_.setProcessEnvironment(env_);
+  parec_.setStandardOutputFile(file);
+  parec_.start("parec", {"--raw", "--format=s16le", "--rate=44100", "--channels=2", "--device=null.monitor"});
+  QVERIFY(parec_.waitForStarted());
+}
+
+qint64 PulseEndToEndTest::PressAndWatch(const QString& window, QPoint at, QRect first, QRect second) {
+  QProcess watch;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", display_);
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  watch.setProcessEnvironment(env);
+  auto rect = [](QRect r) { return QString("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); };
+  watch.start(QCoreApplication::applicationFilePath(),
+              {"--press-and-watch", window, QString("%1,%2").arg(at.x()).arg(at.y()), rect(first), rect(second)});
+  if (!watch.waitForFinished(20000)) return -1;
+  bool ok = false;
+  const qint64 ms = QString::fromLatin1(watch.readAllStandardOutput()).trimmed().toLongLong(&ok);
+  return ok ? ms : -1;
+}
+
+// Through the program's own client, and through FluidSynth's ALSA driver and ALSA's
+// PulseAudio plug-in, whose writer the stopped server holds in its write.
+void PulseEndToEndTest::theBarAnswersWhileTheServerStandsStill_data() {
+  QTest::addColumn<QString>("driver");
+  QTest::addColumn<QString>("streamName");
+  QTest::newRow("own client") << QString() << QString("Song 1");
+  QTest::newRow("alsa") << QString("alsa") << QString("ALSA Playback");
+}
+
+// The server stops (SIGSTOP) while a song plays: the bar's Stop answers on the screen
+// within 100 ms, and once the server goes on, Play sounds through it again. Stopped once
+// more, the program still ends within a second of being told to. The stream carries the
+// program's name, icon and role, and through the program's own client the song's title
+// as the bar shows it.
+void PulseEndToEndTest::theBarAnswersWhileTheServerStandsStill() {
+  QFETCH(QString, driver);
+  QFETCH(QString, streamName);
+  if (!HasTools({"Xvfb", "xdotool", "xwininfo", "xdpyinfo"})) QSKIP("needs Xvfb, xdotool, xwininfo and xdpyinfo");
+  QVERIFY2(xserver_.Start(), qPrintable(xserver_.Error()));
+  display_ = xserver_.Display();
+  lyran::test::ToneRun run;
+  QProcessEnvironment extra = env_;
+  extra.remove("LYRAN95_AUDIO_DRIVER");
+  if (!driver.isEmpty()) extra.insert("LYRAN95_AUDIO_DRIVER", driver);
+  extra.remove("PULSE_PROP_OVERRIDE");
+  extra.insert("DISPLAY", display_);
+  extra.insert("QT_QPA_PLATFORM", "xcb");
+  QVERIFY(run.Start(extra));
+  const QString window = WindowOf(run.Process());
+  QVERIFY(!window.isEmpty());
+
+  QString properties;
+  QElapsedTimer clock;
+  clock.start();
+  const QString title = "media.name = \"" + streamName + "\"";
+  while (!properties.contains(title) && clock.elapsed() < 20000) {
+    QTest::qWait(50);
+    properties = Pactl({"list", "sink-inputs"});
+  }
+  for (const QString& property : {title, QString("application.name = \"LYRAN95\""),
+                                  QString("application.icon_name = \"lyran95\""), QString("media.role = \"music\"")}) {
+    QVERIFY2(properties.contains(property), qPrintable(property + " not in:\n" + properties));
+  }
+
+  // The bar's display and its Play button, and the Stop and Play buttons' middles.
+  const QRect display(89, 17, 185, 18), play(99, 41, 75, 19);
+  const QPoint stopAt(211 + 20, 41 + 9), playAt(99 + 37, 41 + 9);
+  // Pressed once the output has been found lost and been tried again (after 2 s and 3 s).
+  Halt(true);
+  QTest::qWait(3500);
+  const qint64 answered = PressAndWatch(window, stopAt, display, play);
+  QTest::qWait(1500);
+  Halt(false);
+  qInfo("Stop answered on the screen after %lld ms", static_cast<long long>(answered));
+  QVERIFY2(answered >= 0, "the bar's display and Play button did not change after Stop");
+  QVERIFY2(answered <= 100, qPrintable(QString("the bar answered Stop after %1 ms").arg(answered)));
+
+  const QString raw = server_.filePath("again.raw");
+  StartMonitor(raw);
+  QTest::qWait(300);
+  Run({"xdotool", "mousemove", "--window", window, QString::number(playAt.x()), QString::number(playAt.y()), "click",
+       "1"});
+  QTest::qWait(2500);
+  parec_.terminate();
+  QVERIFY(parec_.waitForFinished(5000));
+  const std::vector<lyran::test::PitchRun> heard = lyran::test::PitchRuns(
+      lyran::test::ReadRawStereo(raw.toStdString(), 44100),
+      {lyran::test::ToneFrequency(lyran::test::kToneKeys[0]), lyran::test::ToneFrequency(lyran::test::kToneKeys[1]),
+       lyran::test::ToneFrequency(lyran::test::kToneKeys[2])},
+      0.003);
+  QVERIFY2(!heard.empty(), "Play after the server went on was not heard");
+
+  Halt(true);
+  QTest::qWait(500);
+  QElapsedTimer ending;
+  ending.start();
+  ::kill(static_cast<pid_t>(run.Process().processId()), SIGTERM);
+  const bool ended = run.Process().waitForFinished(5000);
+  const qint64 took = ending.elapsed();
+  Halt(false);
+  qInfo("the program ended %lld ms after SIGTERM", static_cast<long long>(took));
+  QVERIFY2(ended && took <= 1000, qPrintable(QString("the program took %1 ms to end").arg(took)));
+  QCOMPARE(run.Process().exitCode(), 0);
+}
+
+namespace {
+
+QRect ReadRect(const char* text) {
+  const QStringList v = QString::fromLatin1(text).split(',');
+  return v.size() == 4 ? QRect(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt()) : QRect();
+}
+
+// The watching helper, on the test's X server: clicks at `at` in the window and prints the
+// milliseconds from the click until both regions look different, or -1 after 3 s.
+int PressAndWatchHelper(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const WId window = QString::fromLatin1(argv[2]).toULongLong();
+  const QStringList at = QString::fromLatin1(argv[3]).split(',');
+  const QRect regions[2] = {ReadRect(argv[4]), ReadRect(argv[5])};
+  QScreen* screen = QGuiApplication::primaryScreen();
+  auto grab = [&](const QRect& r) { return screen->grabWindow(window, r.x(), r.y(), r.width(), r.height()).toImage(); };
+  const QImage before[2] = {grab(regions[0]), grab(regions[1])};
+  QElapsedTimer clock;
+  clock.start();
+  QProcess click;
+  click.start("xdotool", {"mousemove", "--window", argv[2], at.value(0), at.value(1), "click", "1"});
+  while (clock.elapsed() < 3000) {
+    if (grab(regions[0]) != before[0] && grab(regions[1]) != before[1]) {
+      std::printf("%lld\n", static_cast<long long>(clock.elapsed()));
+      click.waitForFinished();
+      return 0;
+    }
+    QThread::msleep(2);
+  }
+  click.waitForFinished();
+  std::printf("-1\n");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 6 && std::strcmp(argv[1], "--press-and-watch") == 0) return PressAndWatchHelper(argc, argv);
+  QApplication app(argc, argv);
+  PulseEndToEndTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
 #include "pulse_end_to_end_test.moc"

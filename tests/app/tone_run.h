@@ -63,6 +63,7 @@ class ToneRun {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
   }
   bool Running() const { return program_.state() == QProcess::Running; }
+  QProcess& Process() { return program_; }
   // SIGTERM, as the desktop ends it: true when it ended by itself with code 0.
   bool End() {
     ::kill(static_cast<pid_t>(program_.processId()), SIGTERM);

@@ -164,5 +164,26 @@ TEST_F(OutputStageTest, StopSendsTheFadeBeforeAnythingElse) {
   EXPECT_LT(l[OutputFade::kFrames - 1], 0.01f);
 }
 
+// A cut just after a start (a reset signal that ends at its first block, and the song
+// after it) falls from where the rise had got to at the same pace: no longer than the
+// rise took, so that what still rings of the song before (the reverb that no Silence
+// stops) costs the next song no more than that.
+TEST_F(OutputStageTest, ACutJustAfterAStartFallsOnlyAsLongAsTheRiseTook) {
+  source.level = 0.5f;
+  float l[OutputFade::kFrames], r[OutputFade::kFrames];
+  Play();
+  stage.Pull(l, r, OutputFade::kFrames);
+  Stop();
+  stage.Pull(l, r, OutputFade::kFrames);
+  Play();
+  constexpr int kRisen = 64;
+  stage.Pull(l, r, kRisen);
+  EXPECT_NEAR(l[kRisen - 1], 0.5f * kRisen / OutputFade::kFrames, 0.01f);
+  Stop();
+  ASSERT_TRUE(stage.Pull(l, r, OutputFade::kFrames));
+  for (int i = 1; i < kRisen; ++i) ASSERT_LE(l[i], l[i - 1]) << i;
+  for (int i = kRisen; i < OutputFade::kFrames; ++i) ASSERT_EQ(l[i], 0.0f) << i;
+}
+
 }  // namespace
 }  // namespace lyran::test
