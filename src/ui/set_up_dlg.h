@@ -25,6 +25,7 @@ class PlayListCheckGroup;
 class SetupModePanel;
 class SetupPage;
 class SetupSection;
+class MidiOutputChoice;
 class SoundSource;
 class SoundSourcePage;
 
@@ -54,8 +55,9 @@ class TSetUpDlg : public QDialog {
   // Adds a page to the notebook after those added before it. The pages stand in the
   // order 各種の設定, リスト０編集, リスト１編集, カスタマイズ, then any further page.
   void AddPage(SetupPage* page);
-  // The sound source page "音源", after the others; the program adds it for its synth.
-  void AddSoundSourcePage(SoundSource& source);
+  // The sound source page "音源", after the others; the program adds it for its synth and,
+  // when given, the choice of a MIDI port in its place.
+  void AddSoundSourcePage(SoundSource& source, MidiOutputChoice* outputs = nullptr);
 
   QTabWidget* LyranSet;
   GeneralPage* General;
