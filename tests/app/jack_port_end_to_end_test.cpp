@@ -152,6 +152,7 @@ bool JackPortEndToEndTest::Start(const QString& midiOut) {
   env.remove("LYRAN95_EXIT_WHEN_SHOWN");
   program_.setProcessEnvironment(env);
   program_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  program_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
   program_.start(qEnvironmentVariable("LYRAN95_BUILD_DIR") + "/lyran95", {});
   if (!program_.waitForStarted()) return false;
   const QString bar = WindowOf(program_);
@@ -184,6 +185,7 @@ void JackPortEndToEndTest::songsGoOutAsTheCleanFileHoldsThem() {
                          home_->filePath("b.mid").toStdString() + "\t-1\t1\r\n");
   Write("LYRAN95.INI", "PLAYMOD=0\r\nATSTART=1\r\nCYCMODE=0\r\nSENDRST=2\r\nAUTOVOL=1\r\nINTLOCK=1\r\n");
   QVERIFY(Start(lyran::test::JackServer::RecorderPort()));
+  QTRY_VERIFY_WITH_TIMEOUT(!jack_.Recorded().empty(), 20000);
   WaitForQuiet(3000, 40000);
   QVERIFY(EndWithSigterm());
   const std::vector<RecordedMidi> got = jack_.Recorded();
@@ -260,8 +262,9 @@ void JackPortEndToEndTest::noNoteIsLeftOnAtAnyHalt() {
   Click(play);
   QTRY_VERIFY_WITH_TIMEOUT(holdsNotes(), 5000);
   std::vector<std::string> resent;
-  for (std::size_t i = paused; i < jack_.Recorded().size(); ++i) {
-    const std::string& m = jack_.Recorded()[i].bytes;
+  const std::vector<RecordedMidi> resumed = jack_.Recorded();
+  for (std::size_t i = paused; i < resumed.size(); ++i) {
+    const std::string& m = resumed[i].bytes;
     if ((uint8_t(m[0]) & 0xF0) == 0x90) break;
     resent.push_back(m);
   }
@@ -274,9 +277,11 @@ void JackPortEndToEndTest::noNoteIsLeftOnAtAnyHalt() {
   QTest::qWait(500);
   Click(next);
   // The notes of the first song are answered before the second song's reset signal.
-  QTRY_VERIFY_WITH_TIMEOUT(std::count_if(jack_.Recorded().begin(), jack_.Recorded().end(),
-                                         [](const RecordedMidi& e) { return e.bytes == kGsReset; }) == 2,
-                           5000);
+  auto resets = [this] {
+    const std::vector<RecordedMidi> got = jack_.Recorded();
+    return std::count_if(got.begin(), got.end(), [](const RecordedMidi& e) { return e.bytes == kGsReset; });
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(resets() == 2, 5000);
   {
     std::vector<RecordedMidi> got = jack_.Recorded();
     auto second = std::find_if(got.begin() + 1, got.end(), [](const RecordedMidi& e) { return e.bytes == kGsReset; });
@@ -325,13 +330,12 @@ void JackPortEndToEndTest::aPortThatGoesAwayLeavesTheRunToTheSynth() {
   const QString wav = home_->filePath("out.wav");
   QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(wav).size() > 44 + 44100 * 4 * 3, 20000);
   QTest::qWait(3000);
+  // The bar and one message box, both titled LYRAN95.
+  QCOMPARE(WindowsNamed(program_, "LYRAN95").size(), 2);
+  QVERIFY(EndWithSigterm());
   const lyran::test::WavData heard = lyran::test::ReadWav(wav.toStdString());
   QVERIFY(heard.valid);
   QVERIFY2(!lyran::test::LoudSegments(heard, 0.01, 0.2).empty(), "nothing was heard through the synth");
-  // The bar and one message box, both titled LYRAN95.
-  QCOMPARE(WindowsNamed(program_, "LYRAN95").size(), 2);
-  QVERIFY(program_.state() == QProcess::Running);
-  QVERIFY(EndWithSigterm());
 }
 
 QTEST_MAIN(JackPortEndToEndTest)

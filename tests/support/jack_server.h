@@ -91,6 +91,8 @@ class JackServer {
   }
 
   bool OpenRecorder() {
+    // Each try before the server answers would say so on stderr.
+    jack_set_error_function([](const char*) {});
     jack_status_t status{};
     const std::string server = name_.toStdString();
     client_ = jack_client_open("recorder", jack_options_t(JackNoStartServer | JackServerName | JackUseExactName), &status,
