@@ -17,6 +17,7 @@ namespace {
 
 #define LYRAN_ALSA_FUNCTIONS(X)          \
   X(snd_strerror)                        \
+  X(snd_lib_error_set_handler)           \
   X(snd_seq_open)                        \
   X(snd_seq_close)                       \
   X(snd_seq_client_id)                   \
@@ -51,6 +52,8 @@ struct AlsaLibrary {
 #undef LYRAN_ALSA_MEMBER
 };
 
+void Quiet(const char*, int, const char*, int, const char*, ...) {}
+
 const AlsaLibrary& Alsa() {
   static const AlsaLibrary library = [] {
     DynamicLibrary lib("ALSA", "libasound.so.2");
@@ -58,6 +61,8 @@ const AlsaLibrary& Alsa() {
 #define LYRAN_ALSA_BIND(name) lib.Bind(table.name, #name);
     LYRAN_ALSA_FUNCTIONS(LYRAN_ALSA_BIND)
 #undef LYRAN_ALSA_BIND
+    // libasound writes each failure on stderr; the program says why itself, where it matters.
+    table.snd_lib_error_set_handler(&Quiet);
     return table;
   }();
   return library;

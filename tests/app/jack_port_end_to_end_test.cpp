@@ -281,7 +281,12 @@ void JackPortEndToEndTest::noNoteIsLeftOnAtAnyHalt() {
     const std::vector<RecordedMidi> got = jack_.Recorded();
     return std::count_if(got.begin(), got.end(), [](const RecordedMidi& e) { return e.bytes == kGsReset; });
   };
-  QTRY_VERIFY_WITH_TIMEOUT(resets() == 2, 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(resets() >= 2, 5000);
+  if (resets() != 2) {
+    for (const RecordedMidi& e : jack_.Recorded())
+      if (e.bytes[0] == char(0xF0)) qInfo() << e.frame << QByteArray::fromStdString(e.bytes).toHex(' ');
+  }
+  QCOMPARE(resets(), 2);
   {
     std::vector<RecordedMidi> got = jack_.Recorded();
     auto second = std::find_if(got.begin() + 1, got.end(), [](const RecordedMidi& e) { return e.bytes == kGsReset; });

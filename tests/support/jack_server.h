@@ -11,6 +11,7 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -39,12 +40,10 @@ class JackServer {
   // True once the server answers; else Error() says why.
   bool Start() {
     name_ = QStringLiteral("lyran-test-%1-%2").arg(::getpid()).arg(++count_);
+    ClearRecorded();
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.setStandardOutputFile(QProcess::nullDevice());
-    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    process_.start(QStringLiteral("jackd"), {"--no-realtime", "-n", name_, "-d", "dummy", "-r", QString::number(kRate),
-                                             "-p", "256"});
-    if (!process_.waitForStarted(5000)) return Fail("jackd does not start");
+    if (!Launch(process_)) return Fail("jackd does not start");
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 10000) {
@@ -55,18 +54,29 @@ class JackServer {
     return Fail("jackd did not answer");
   }
 
+  // As a crash ends it.
   void Kill() {
     CloseRecorder();
     if (process_.state() == QProcess::NotRunning) return;
     process_.kill();
     process_.waitForFinished(5000);
+    killed_ = true;
   }
   void Stop() {
     CloseRecorder();
-    if (process_.state() == QProcess::NotRunning) return;
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) process_.kill();
-    process_.waitForFinished(2000);
+    if (process_.state() != QProcess::NotRunning) {
+      process_.terminate();
+      if (!process_.waitForFinished(5000)) {
+        process_.kill();
+        killed_ = true;
+      }
+      process_.waitForFinished(2000);
+    }
+    if (killed_) Reclaim();
+    killed_ = false;
+    for (const QString& left : QDir(QStringLiteral("/dev/shm")).entryList({"jack_sem.*_" + name_ + "_*"}, QDir::Files)) {
+      QFile::remove("/dev/shm/" + left);
+    }
   }
   const QString& Error() const { return error_; }
 
@@ -85,6 +95,27 @@ class JackServer {
   jack_nframes_t FrameTime() const { return client_ ? jack_frame_time(client_) : 0; }
 
  private:
+  bool Launch(QProcess& process) {
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    process.start(QStringLiteral("jackd"), {"--no-realtime", "-n", name_, "-d", "dummy", "-r", QString::number(kRate),
+                                            "-p", "256"});
+    return process.waitForStarted(5000);
+  }
+
+  // A server of the killed one's name takes over its entry in JACK's table, and gives it
+  // back as it ends; the semaphores the clients left go in Stop.
+  void Reclaim() {
+    QProcess again;
+    again.setProcessChannelMode(QProcess::MergedChannels);
+    again.setStandardOutputFile(QProcess::nullDevice());
+    if (Launch(again)) {
+      QTest::qWait(1000);
+      again.terminate();
+      if (!again.waitForFinished(5000)) again.kill();
+      again.waitForFinished(2000);
+    }
+  }
+
   bool Fail(const QString& why) {
     error_ = why;
     return false;
@@ -126,6 +157,7 @@ class JackServer {
   inline static int count_ = 0;
   QString name_, error_;
   QProcess process_;
+  bool killed_ = false;
   jack_client_t* client_ = nullptr;
   jack_port_t* port_ = nullptr;
   std::mutex mutex_;
