@@ -4,8 +4,8 @@
 // LYRAN95_MIDI_OUT naming the recorder. What the recorder takes must be the clean file's
 // events byte for byte, each within 2 ms of its time on JACK's clock, after the reset
 // signal and with one Master Volume message per level set; no note may be left on after
-// a pause, the next song, a stop, the run's end or SIGTERM, and a song resumed gets its
-// sounds first. A server that goes away leaves the run to the embedded synth, with one
+// a pause, the next song, a stop, a play list choice, the run's end or SIGTERM, and a
+// song resumed gets its sounds first. A server that goes away leaves the run to the embedded synth, with one
 // message. Skipped where jackd or the X tools are missing.
 #include <QDir>
 #include <QFile>
@@ -232,7 +232,8 @@ void JackPortEndToEndTest::songsGoOutAsTheCleanFileHoldsThem() {
   }
 }
 
-// Pause, resume, Next, Stop, Play and SIGTERM on the bar's buttons, each while notes are held.
+// Pause, resume, Next, Stop and Play on the bar's buttons, a play list choice and SIGTERM,
+// each while notes are held.
 void JackPortEndToEndTest::noNoteIsLeftOnAtAnyHalt() {
   Write("a.mid", HeldSong());
   Write("LYRAN.DT0", "A\t" + home_->filePath("a.mid").toStdString() + "\t+0\t1\r\nB\t" +
@@ -298,7 +299,33 @@ void JackPortEndToEndTest::noNoteIsLeftOnAtAnyHalt() {
   Click(stop);
   QVERIFY(allAnswered("Stop"));
 
+  // A choice in the play list window (opened by a click on the display) while notes are
+  // held: they are answered before the chosen song's reset signal.
   Click(play);
+  QTRY_VERIFY_WITH_TIMEOUT(holdsNotes(), 10000);
+  const auto before = resets();
+  Click(bar_.topLeft() + QPoint(1 + 44 + 36 + 8 + 92, 1 + 6 + 6 + 4 + 9));
+  QString list;
+  QTRY_VERIFY_WITH_TIMEOUT(!(list = [this] {
+                               const QString bar = WindowOf(program_);
+                               for (const QString& id : VisibleWindows(program_))
+                                 if (id != bar) return id;
+                               return QString();
+                             }()).isEmpty(),
+                           5000);
+  const QPoint row = Geometry(list).topLeft() + QPoint(4 + 60, 32 + 10);
+  Run({"xdotool", "mousemove", QString::number(row.x()), QString::number(row.y()), "click", "--repeat", "2", "--delay",
+       "80", "1"});
+  QTRY_VERIFY_WITH_TIMEOUT(resets() == before + 1, 5000);
+  {
+    std::vector<RecordedMidi> got = jack_.Recorded();
+    std::size_t seen = 0;
+    auto chosen = std::find_if(got.begin(), got.end(), [&](const RecordedMidi& e) {
+      return e.bytes == kGsReset && ++seen == std::size_t(before + 1);
+    });
+    got.erase(chosen, got.end());
+    QVERIFY2(lyran::test::NotesLeftOn(got).empty(), ("after the list choice:" + lyran::test::NotesLeftOn(got)).c_str());
+  }
   QTRY_VERIFY_WITH_TIMEOUT(holdsNotes(), 10000);
   QTest::qWait(500);
   QVERIFY(EndWithSigterm());
