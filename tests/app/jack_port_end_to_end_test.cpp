@@ -5,8 +5,8 @@
 // events byte for byte, each within 2 ms of its time on JACK's clock, after the reset
 // signal and with one Master Volume message per level set; no note may be left on after
 // a pause, the next song, a stop, a play list choice, the run's end or SIGTERM, and a
-// song resumed gets its sounds first. A server that goes away leaves the run to the embedded synth, with one
-// message. Skipped where jackd or the X tools are missing.
+// song resumed gets its sounds first. A server that goes away leaves the run to the
+// embedded synth, with one message. Skipped where jackd or the X tools are missing.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
