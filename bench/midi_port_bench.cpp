@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
   std::ofstream(home + "LYRAN95.INI", std::ios::binary) << "PLAYMOD=0\r\nATSTART=1\r\nCYCMODE=1\r\nSENDRST=0\r\nINTLOCK=0\r\n";
 
   const std::string server = "lyran-bench-" + std::to_string(getpid());
-  const pid_t jackd = Spawn({"jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", std::to_string(kRate), "-p", "256"}, {});
+  const pid_t jackd = Spawn({"jackd", "--no-realtime", "-t", "5000", "-n", server, "-d", "dummy", "-r", std::to_string(kRate), "-p", "256"}, {});
   Recorder rec;
   jack_set_error_function([](const char*) {});
   for (int i = 0; i < 100 && !rec.client; ++i) {

@@ -69,7 +69,9 @@ const AlsaLibrary& Alsa() {
 }
 
 constexpr char kClientName[] = "LYRAN95";
-constexpr std::chrono::microseconds kLead{20000};
+// The queue sends each message at its time; the clock's thread may wake late on a busy
+// desktop.
+constexpr std::chrono::microseconds kLead{50000};
 constexpr unsigned kWritable = SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
 
 std::string PortError(const std::string& target, const std::string& why) {

@@ -102,9 +102,9 @@ class JackPort final : public MidiPort {
     port_ = Jack().jack_port_register(client_, kPortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
     const double rate = Jack().jack_get_sample_rate(client_);
     const double period = Jack().jack_get_buffer_size(client_);
-    // A cycle's messages must be in the ring when the cycle before it ends; a little more
-    // for a busy machine.
-    lead_ = std::chrono::microseconds(int64_t(2 * period / rate * 1e6) + 15000);
+    // A cycle's messages must be in the ring when the cycle before it ends, and the clock's
+    // thread may wake late on a busy desktop: a player's latency costs nothing.
+    lead_ = std::chrono::microseconds(int64_t(2 * period / rate * 1e6) + 40000);
     Jack().jack_set_process_callback(client_, &JackPort::Process, this);
     Jack().jack_on_shutdown(client_, &JackPort::Shutdown, this);
     if (!port_ || Jack().jack_activate(client_) != 0) {

@@ -30,7 +30,6 @@ using lyran::test::Bytes;
 using lyran::test::Ev;
 using lyran::test::RecordedMidi;
 
-constexpr double kRate = lyran::test::JackServer::kRate;
 const std::string kGsReset = Bytes({0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7});
 
 bool IsMasterVolume(const std::string& m) { return m.size() == 8 && m.compare(0, 5, Bytes({0xF0, 0x7F, 0x7F, 0x04, 0x01})) == 0; }
@@ -213,7 +212,7 @@ void JackPortEndToEndTest::songsGoOutAsTheCleanFileHoldsThem() {
     // The reset signal, then (volume aside) the song's events in the clean file's order.
     while (at < got.size() && got[at].bytes != kGsReset) ++at;
     QVERIFY2(at < got.size(), "no reset signal before the song");
-    const jack_nframes_t resetFrame = got[at++].frame;
+    const jack_time_t resetTime = got[at++].micros;
     std::vector<RecordedMidi> played;
     for (; at < got.size() && played.size() < 1000 && got[at].bytes != kGsReset; ++at) {
       if (!IsMasterVolume(got[at].bytes)) played.push_back(got[at]);
@@ -221,11 +220,14 @@ void JackPortEndToEndTest::songsGoOutAsTheCleanFileHoldsThem() {
     const std::vector<lyran::TimedMidiEvent> timeline = lyran::SmfTimeline(lyran::ReadStandardMidiFile(song).bytes);
     QVERIFY2(played.size() >= timeline.size(), qPrintable(QString("%1 of %2 events").arg(played.size()).arg(timeline.size())));
     // The module's wait after its reset.
-    QVERIFY((played[0].frame - resetFrame) / kRate >= reset.facts.lastEventSeconds - 0.002);
+    QVERIFY((played[0].micros - resetTime) / 1e6 >= reset.facts.lastEventSeconds - 0.002);
     double worst = 0;
     for (std::size_t i = 0; i < timeline.size(); ++i) {
       QCOMPARE(QByteArray::fromStdString(played[i].bytes).toHex(' '), QByteArray::fromStdString(timeline[i].bytes).toHex(' '));
-      const double error = (played[i].frame - played[0].frame) / kRate - (timeline[i].micros - timeline[0].micros) / 1e6;
+      // On JACK's clock as each cycle maps its frames: a dummy driver's frames fall behind
+      // the wall clock whenever the loaded machine wakes it late.
+      const double error = (double(played[i].micros) - double(played[0].micros)) / 1e6 -
+                           (timeline[i].micros - timeline[0].micros) / 1e6;
       worst = std::max(worst, std::abs(error));
     }
     QVERIFY2(worst < 0.002, qPrintable(QString("an event %1 ms off its time").arg(worst * 1000)));
@@ -354,7 +356,7 @@ void JackPortEndToEndTest::aPortThatGoesAwayLeavesTheRunToTheSynth() {
   Write("LYRAN95.INI", "PLAYMOD=0\r\nATSTART=1\r\nCYCMODE=0\r\nSENDRST=1\r\nAUTOVOL=0\r\nINTLOCK=1\r\n");
   QVERIFY(Start(serverKilled ? lyran::test::JackServer::RecorderPort() : QStringLiteral("jack:nobody:midi_in")));
   if (serverKilled) {
-    QTRY_VERIFY_WITH_TIMEOUT(!jack_.Recorded().empty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!jack_.Recorded().empty(), 20000);
     QTest::qWait(1000);
     jack_.Kill();
   }

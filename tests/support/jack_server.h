@@ -1,9 +1,12 @@
 // A private JACK server for the tests of the MIDI port (jackd with its dummy driver, no
 // sound card, no real-time rights needed) and a recording MIDI client on it: every
-// message that reaches its input port, with its frame time on the server's clock. The
-// server has a name of its own, so that tests running side by side never share one, and
-// dies with the test's process. Header-only; the recorder's process callback runs on
-// JACK's thread, the rest on the test's thread.
+// message that reaches its input port, with its frame and its time on the server's clock.
+// The server has a name of its own, so that tests running side by side never share one,
+// and ends with the test's process. JACK keeps a machine-wide table of eight server names
+// that only a clean end (or a later server of the same name) frees: a server killed here
+// is started once more under its name and ended cleanly, so that no run fills the table.
+// Header-only; the recorder's process callback runs on JACK's thread, the rest on the
+// test's thread.
 #pragma once
 
 #include <jack/jack.h>
@@ -25,6 +28,7 @@ namespace lyran::test {
 
 struct RecordedMidi {
   jack_nframes_t frame;
+  jack_time_t micros;  // the frame on JACK's clock in microseconds, as the cycle maps it
   std::string bytes;
 };
 
@@ -97,8 +101,12 @@ class JackServer {
  private:
   bool Launch(QProcess& process) {
     process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    process.start(QStringLiteral("jackd"), {"--no-realtime", "-n", name_, "-d", "dummy", "-r", QString::number(kRate),
-                                            "-p", "256"});
+    // On a loaded machine (ctest runs others beside it) the recorder and the program are
+    // late at times, with no real-time rights: each cycle waits for every client (sync
+    // mode), so that none reads a cycle before the program has written it, and a client
+    // is let go only after 5 s, not half a second.
+    process.start(QStringLiteral("jackd"), {"--no-realtime", "-S", "-t", "5000", "-n", name_, "-d", "dummy", "-r",
+                                            QString::number(kRate), "-p", "256"});
     return process.waitForStarted(5000);
   }
 
@@ -149,7 +157,9 @@ class JackServer {
     for (uint32_t i = 0; i < count; ++i) {
       jack_midi_event_t event;
       if (jack_midi_event_get(&event, buffer, i) != 0) continue;
-      self->recorded_.push_back({start + event.time, std::string(reinterpret_cast<char*>(event.buffer), event.size)});
+      const jack_nframes_t frame = start + event.time;
+      self->recorded_.push_back({frame, jack_frames_to_time(self->client_, frame),
+                                 std::string(reinterpret_cast<char*>(event.buffer), event.size)});
     }
     return 0;
   }
