@@ -100,7 +100,7 @@ struct Recorder {
   jack_client_t* client = nullptr;
   jack_port_t* port = nullptr;
   std::mutex mutex;
-  std::vector<std::pair<jack_nframes_t, std::string>> got;
+  std::vector<std::pair<jack_time_t, std::string>> got;  // on JACK's clock, as each cycle maps its frames
 
   static int Process(jack_nframes_t frames, void* arg) {
     auto* self = static_cast<Recorder*>(arg);
@@ -110,7 +110,8 @@ struct Recorder {
     for (uint32_t i = 0, n = jack_midi_get_event_count(buffer); i < n; ++i) {
       jack_midi_event_t e;
       if (jack_midi_event_get(&e, buffer, i) == 0)
-        self->got.emplace_back(start + e.time, std::string(reinterpret_cast<char*>(e.buffer), e.size));
+        self->got.emplace_back(jack_frames_to_time(self->client, start + e.time),
+                               std::string(reinterpret_cast<char*>(e.buffer), e.size));
     }
     return 0;
   }
@@ -145,7 +146,9 @@ int main(int argc, char** argv) {
   std::ofstream(home + "LYRAN95.INI", std::ios::binary) << "PLAYMOD=0\r\nATSTART=1\r\nCYCMODE=1\r\nSENDRST=0\r\nINTLOCK=0\r\n";
 
   const std::string server = "lyran-bench-" + std::to_string(getpid());
-  const pid_t jackd = Spawn({"jackd", "--no-realtime", "-t", "5000", "-n", server, "-d", "dummy", "-r", std::to_string(kRate), "-p", "256"}, {});
+  // Each cycle waits for every client (sync mode), as PipeWire's JACK does: without
+  // real-time rights here a late cycle of the asynchronous server would lose events.
+  const pid_t jackd = Spawn({"jackd", "--no-realtime", "-S", "-t", "5000", "-n", server, "-d", "dummy", "-r", std::to_string(kRate), "-p", "256"}, {});
   Recorder rec;
   jack_set_error_function([](const char*) {});
   for (int i = 0; i < 100 && !rec.client; ++i) {
@@ -164,7 +167,7 @@ int main(int argc, char** argv) {
 
   std::printf("%d s of a dense song to a JACK port and through the synth\n", seconds);
   const double portCpu = ProgramCpu(build, home, {"JACK_DEFAULT_SERVER=" + server, "LYRAN95_MIDI_OUT=jack:bench:in"}, seconds);
-  std::vector<std::pair<jack_nframes_t, std::string>> got;
+  std::vector<std::pair<jack_time_t, std::string>> got;
   {
     std::lock_guard lock(rec.mutex);
     got = rec.got;
@@ -181,7 +184,7 @@ int main(int argc, char** argv) {
   for (; matched < got.size() && matched < timeline.size() && timeline[matched].micros < seconds * 1000000LL &&
          got[matched].second == timeline[matched].bytes;
        ++matched) {
-    const double error = double(jack_nframes_t(got[matched].first - got[0].first)) / kRate -
+    const double error = (double(got[matched].first) - double(got[0].first)) / 1e6 -
                          double(timeline[matched].micros - timeline[0].micros) / 1e6;
     errors.push_back(std::abs(error) * 1000);
   }

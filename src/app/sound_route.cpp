@@ -74,11 +74,11 @@ void SoundRoute::LetPortGo() {
   port_.reset();
 }
 
-int SoundRoute::NumDevs() { return synth_.SynthExists() || !chosen_.empty() ? 1 : 0; }
+int SoundRoute::NumDevs() { return synthVolume_.NumDevs() > 0 || !chosen_.empty() ? 1 : 0; }
 
 bool SoundRoute::GetVolume(unsigned id, uint32_t& volume) {
   if (id != 0 || NumDevs() == 0) return false;
-  volume = volumeSet_ || !synth_.SynthExists() ? volume_ : synth_.Gain().Volume();
+  if (volumeSet_ || !synthVolume_.GetVolume(0, volume)) volume = volume_;
   return true;
 }
 
@@ -86,7 +86,7 @@ bool SoundRoute::SetVolume(unsigned id, uint32_t volume) {
   if (id != 0 || NumDevs() == 0) return false;
   volume_ = volume;
   volumeSet_ = true;
-  if (synth_.SynthExists()) synth_.Gain().SetVolume(volume);
+  synthVolume_.SetVolume(0, volume);
   if (port_ && active_ == port_.get()) {
     port_->SetMasterVolume(uint16_t(volume & 0xFFFF));
     portVolumeDue_ = false;

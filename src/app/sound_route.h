@@ -16,6 +16,7 @@
 #include "platform/fluid_sequencer.h"
 #include "platform/midi_port.h"
 #include "platform/midi_port_sequencer.h"
+#include "platform/synth_volume.h"
 #include "player/midi_output_choice.h"
 #include "player/sequencer_device.h"
 #include "player/volume_device.h"
@@ -66,6 +67,7 @@ class SoundRoute final : public SequencerDevice, public VolumeDevice, public Mid
   void LetPortGo();
 
   FluidSequencer& synth_;
+  SynthVolume synthVolume_{synth_};
   std::string chosen_;
   Poster post_;
   std::function<void(const std::string&)> tell_;
