@@ -88,9 +88,9 @@ SoundSourcePage::SoundSourcePage(SetupContext& ctx, SoundSource& source, QWidget
     ctx_.hints.Add(MidiOutComboBox, QStringLiteral("曲を内蔵シンセで鳴らすか、ＭＩＤＩポート（音源モジュール、ソフトシンセ）へ送るか（次の曲から切り替わります）"));
     MidiOutPanel = new QLabel(output);
     MidiOutPanel->setObjectName(QStringLiteral("MidiOutPanel"));
-    // Two lines at most (the switch to come, why a kind of port is not listed): their room
-    // is kept, and the SoundFont list above gives it up.
-    MidiOutPanel->setMinimumHeight(2 * MidiOutPanel->fontMetrics().lineSpacing() + 2);
+    // Three lines at most (the switch to come, why ALSA's or JACK's ports are not
+    // listed): their room is kept, and the SoundFont list above gives it up.
+    MidiOutPanel->setMinimumHeight(3 * MidiOutPanel->fontMetrics().lineSpacing() + 2);
     auto* outputGrid = new QGridLayout(output);
     outputGrid->setContentsMargins(6, 2, 6, 4);
     outputGrid->setVerticalSpacing(3);

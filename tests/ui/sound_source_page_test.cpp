@@ -266,7 +266,8 @@ void SoundSourcePageTest::aMidiPortIsChosenFromTheSystemsPortsAndSaved() {
   FakeOutputs outputs;
   outputs.ports.ports = {{"jack:fluidsynth:midi_00", "JACK  fluidsynth:midi_00"},
                          {"jack:Hydrogen:midi_in", "JACK  Hydrogen:midi_in"}};
-  outputs.ports.problems = {"ALSA シーケンサを開けません: No such file or directory"};
+  outputs.ports.problems = {"ALSA シーケンサを開けません: No such file or directory",
+                            "JACK サーバに接続できません（動いていません）"};
   Page p(&outputs);
   p.dlg->show();
   auto* box = p.Get<QComboBox>("MidiOutComboBox");
@@ -288,9 +289,12 @@ void SoundSourcePageTest::aMidiPortIsChosenFromTheSystemsPortsAndSaved() {
   if (const QByteArray shot = qgetenv("LYRAN95_SCREENSHOT"); !shot.isEmpty()) {
     p.dlg->grab().save(QString::fromLocal8Bit(shot));
   }
-  // The page keeps its size with the box in it.
+  // The page keeps its size with the box and its three lines in it.
   QCOMPARE(p.dlg->size(), p.dlg->minimumSize().expandedTo(p.dlg->size()));
   QVERIFY(box->isVisible() && box->height() >= box->sizeHint().height());
+  auto* panel = p.Get<QLabel>("MidiOutPanel");
+  QVERIFY(panel->height() >= 3 * panel->fontMetrics().lineSpacing());
+  QVERIFY(panel->mapTo(p.dlg.get(), panel->rect().bottomLeft()).y() < p.dlg->height());
 
   // A saved port that is not there now stays the choice, marked.
   outputs.ports.ports.clear();
