@@ -184,7 +184,10 @@ void JackPortEndToEndTest::songsGoOutAsTheCleanFileHoldsThem() {
                          home_->filePath("b.mid").toStdString() + "\t-1\t1\r\n");
   Write("LYRAN95.INI", "PLAYMOD=0\r\nATSTART=1\r\nCYCMODE=0\r\nSENDRST=2\r\nAUTOVOL=1\r\nINTLOCK=1\r\n");
   QVERIFY(Start(lyran::test::JackServer::RecorderPort()));
-  QTRY_VERIFY_WITH_TIMEOUT(!jack_.Recorded().empty(), 20000);
+  // A loaded machine takes its time; a message box beside the bar would tell of the port
+  // refused.
+  QTRY_VERIFY_WITH_TIMEOUT(!jack_.Recorded().empty() || WindowsNamed(program_, "LYRAN95").size() > 1, 40000);
+  QVERIFY2(WindowsNamed(program_, "LYRAN95").size() == 1, "the program could not use the port");
   WaitForQuiet(3000, 40000);
   QVERIFY(EndWithSigterm());
   const std::vector<RecordedMidi> got = jack_.Recorded();
