@@ -110,6 +110,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${LYRAN95_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libfluidsynth3, fluid-soundfont-gm | timgm6mb-soundfont, fonts-ipafont-gothic, fonts-ipafont-mincho")
+# The MIDI port backends load libasound and libjack when a port is first used; the
+# program plays through its synth without them.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libasound2, libjack-jackd2-0 | libjack0")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "MIDI player that plays MIDI files one after another as background music")
 set(CPACK_PACKAGE_DESCRIPTION "A small borderless bar that plays Standard MIDI Files one after another

@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 
+#include "app/sound_route.h"
 #include "platform/fluid_sequencer.h"
 
 namespace lyran {
@@ -13,7 +14,7 @@ class PendingDevices::PendingSequencer final : public SequencerDevice {
   explicit PendingSequencer(PendingDevices& devices) : devices_(devices) {}
 
   // The made device's notices are this device's.
-  void Attach(FluidSequencer& device) {
+  void Attach(SoundRoute& device) {
     device.SetNoticeHandler([this] { DeliverNotice(); });
   }
 
@@ -35,13 +36,13 @@ class PendingDevices::PendingSequencer final : public SequencerDevice {
   void Close() override {
     if (Made()) Device().Close();
   }
-  DeviceMode Mode() const override { return Made() ? devices_.Made()->Mode() : DeviceMode::NotOpen; }
+  DeviceMode Mode() const override { return Made() ? devices_.Route()->Mode() : DeviceMode::NotOpen; }
 
  private:
   bool Made() const { return devices_.Made() != nullptr; }
   SequencerDevice& Device() {
     if (!Made()) throw NotOpenError();
-    return *devices_.Made();
+    return *devices_.Route();
   }
 
   PendingDevices& devices_;
@@ -59,7 +60,7 @@ class PendingDevices::PendingVolume final : public VolumeDevice {
  private:
   VolumeDevice& Device() {
     devices_.Make();
-    return *devices_.devices_.volume;
+    return *devices_.devices_.route;
   }
   PendingDevices& devices_;
 };
@@ -95,12 +96,29 @@ class PendingDevices::PendingSound final : public SoundSource {
   PendingDevices& devices_;
 };
 
+// The MIDI output is the made route's: asking for it makes the devices.
+class PendingDevices::PendingOutputs final : public MidiOutputChoice {
+ public:
+  explicit PendingOutputs(PendingDevices& devices) : devices_(devices) {}
+  MidiOutputPorts Ports() override { return Route().Ports(); }
+  std::string Chosen() const override { return devices_.Route() ? devices_.Route()->Chosen() : std::string(); }
+  void Choose(const std::string& name) override { Route().Choose(name); }
+  std::string Playing() const override { return devices_.Route() ? devices_.Route()->Playing() : std::string(); }
+
+ private:
+  SoundRoute& Route() {
+    devices_.Make();
+    return *devices_.Route();
+  }
+  PendingDevices& devices_;
+};
 
 PendingDevices::PendingDevices(std::string cp932ProgramDir)
     : programDir_(std::move(cp932ProgramDir)),
       sequencer_(std::make_unique<PendingSequencer>(*this)),
       volume_(std::make_unique<PendingVolume>(*this)),
-      sound_(std::make_unique<PendingSound>(*this)) {}
+      sound_(std::make_unique<PendingSound>(*this)),
+      outputs_(std::make_unique<PendingOutputs>(*this)) {}
 
 PendingDevices::~PendingDevices() = default;
 
@@ -110,10 +128,14 @@ VolumeDevice& PendingDevices::Volume() { return *volume_; }
 
 SoundSource& PendingDevices::Sound() { return *sound_; }
 
+MidiOutputChoice& PendingDevices::Outputs() { return *outputs_; }
+
 void PendingDevices::Make() {
   if (Made()) return;
-  devices_ = MakeDevices(programDir_);
-  sequencer_->Attach(*devices_.sequencer);
+  devices_ = MakeDevices(programDir_, [this](const std::string& text) {
+    if (portMessageHandler_) portMessageHandler_(text);
+  });
+  sequencer_->Attach(*devices_.route);
   sound_->Attach(*devices_.sequencer);
   devices_.sequencer->SetLoadEndHandler([this] { BecomeReady(); });
   // Without FluidSynth nothing loads: the device is as ready as it will be.

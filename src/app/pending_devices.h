@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/devices.h"
+#include "player/midi_output_choice.h"
 #include "player/sequencer_device.h"
 #include "player/sound_source.h"
 #include "player/volume_device.h"
@@ -28,11 +29,17 @@ class PendingDevices {
   SequencerDevice& Sequencer();
   VolumeDevice& Volume();
   SoundSource& Sound();
+  MidiOutputChoice& Outputs();
+  // Shows the message of a chosen MIDI port that cannot be used (UTF-8); runs after the
+  // handler whose song start found it.
+  void SetPortMessageHandler(std::function<void(const std::string&)> handler) { portMessageHandler_ = std::move(handler); }
 
   // Makes the devices now, unless they are made.
   void Make();
   // The device made, or null before.
   FluidSequencer* Made() const { return devices_.sequencer.get(); }
+  // The route the songs take, or null before the devices are made.
+  SoundRoute* Route() const { return devices_.route.get(); }
   // Made, and the SoundFont's load has ended (well or not). It turns true when the ready
   // notice is handled, on the UI thread, never in between.
   bool Ready() const { return ready_; }
@@ -43,6 +50,7 @@ class PendingDevices {
   class PendingSequencer;
   class PendingVolume;
   class PendingSound;
+  class PendingOutputs;
 
   void BecomeReady();
 
@@ -50,10 +58,12 @@ class PendingDevices {
   Devices devices_;
   bool ready_ = false;
   std::function<void()> readyHandler_;
+  std::function<void(const std::string&)> portMessageHandler_;
   QObject notices_;  // the ready notice of a device without a synth goes with it
   std::unique_ptr<PendingSequencer> sequencer_;
   std::unique_ptr<PendingVolume> volume_;
   std::unique_ptr<PendingSound> sound_;
+  std::unique_ptr<PendingOutputs> outputs_;
 };
 
 }  // namespace lyran

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/after_first_paint.h"
+#include "app/sound_route.h"
 #include "convert/auto_convert.h"
 #include "convert/transport_single_play.h"
 #include "core/cp932.h"
@@ -93,6 +94,7 @@ int Program::Run() {
   const std::string programDir = ProgramDirectory();
   // The synth, its SoundFont and its output are made after the bar's first paint.
   devices_ = std::make_unique<PendingDevices>(programDir);
+  devices_->SetPortMessageHandler([this](const std::string& text) { ShowNoticeBox(mainForm_.get(), QString::fromUtf8(text)); });
   // OpenTimer is created enabled with interval 0, IntroTimer disabled.
   openTimer_ = std::make_unique<QtTimer>();
   introTimer_ = std::make_unique<QtTimer>();
@@ -167,7 +169,7 @@ void Program::SetMakers() {
   badDlg_.SetMaker([this] { return std::make_unique<TBadDlg>(st_); });
   setUpDlg_.SetMaker([this] {
     auto setup = std::make_unique<TSetUpDlg>(st_, devices_->Volume(), *mainForm_, directories_, openDialog_);
-    setup->AddSoundSourcePage(devices_->Sound());
+    setup->AddSoundSourcePage(devices_->Sound(), &devices_->Outputs());
     setup->UseLoudnessMeters(Meters());
     setup->FormCreate();
     return setup;
@@ -304,9 +306,9 @@ void Program::WireDesktop(const QString& commandLineSong) {
   TMainForm* main = mainForm_.get();
   PendingDevices* devices = devices_.get();
   auto songSeconds = [devices]() -> std::optional<double> {
-    const FluidSequencer* sequencer = devices->Made();
-    if (!sequencer || sequencer->Mode() == DeviceMode::NotOpen) return std::nullopt;
-    return sequencer->OpenFile().lastEventSeconds;
+    const SmfFacts* song = devices->Route() ? devices->Route()->OpenFile() : nullptr;
+    if (!song) return std::nullopt;
+    return song->lastEventSeconds;
   };
   mpris_ = std::make_unique<MprisService>(st_, transport_->Run(), devices_->Sequencer(), *main,
                                           DesktopControls(*main, volDlg_), songSeconds, outsideCommands_);

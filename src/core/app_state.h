@@ -11,7 +11,7 @@
 
 namespace lyran {
 
-// The 39 values of LYRAN95.INI and the sound source page's two of our own, with their
+// The 39 values of LYRAN95.INI and the sound source page's three of our own, with their
 // defaults. Directory values are empty or end in "/".
 struct Settings {
   std::string TIMBAND = "060912131722";
@@ -52,6 +52,9 @@ struct Settings {
   // README) and reverb and chorus on (1) or off (0).
   std::string SNDFONT;
   uint8_t EFFECTS = 1;
+  // Where the songs go: empty for the embedded synth, else a MIDI port as
+  // "alsa:<client>:<port>" or "jack:<client>:<port>", named as the system names it.
+  std::string MIDIOUT;
 
   bool operator==(const Settings&) const = default;
 };

@@ -39,6 +39,7 @@ std::string UsageText() {
          "  LYRAN95_AUDIO_DRIVER     FluidSynth の音声ドライバ (pulseaudio, pipewire, alsa, jack ...; file で WAV へ)\n"
          "  LYRAN95_AUDIO_FILE       LYRAN95_AUDIO_DRIVER=file の WAV ファイル\n"
          "  LYRAN95_AUDIO_BUFFER     音声バッファ SIZExCOUNT (既定 4096x2)\n"
+         "  LYRAN95_MIDI_OUT         曲を送る MIDI ポート (alsa:<クライアント>:<ポート>, jack:<クライアント>:<ポート>)\n"
          "  LYRAN95_EXIT_WHEN_SHOWN  1 でバーを最初に表示したところで終了\n"
          "\n"
          "詳しくは man lyran95 を参照してください。\n";

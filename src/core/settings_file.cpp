@@ -75,6 +75,7 @@ const Key kKeys[] = {
     // The sound source page's keys, which a file without them leaves at their defaults.
     LYRAN_TEXT(SNDFONT),
     LYRAN_NUMBER("EFFECTS", EFFECTS, 0, 1, 1),
+    LYRAN_TEXT(MIDIOUT),
 };
 // The description's keys come first; the writer puts the rest after them.
 constexpr std::size_t kDescribedKeys = 39;

@@ -25,7 +25,7 @@ struct SettingsText {
 SettingsText ParseSettingsFile(std::string_view bytes, const Settings& start);
 
 // The file the writer makes: one line for each of the 39 settings, in sorted order, then
-// the sound source page's SNDFONT and EFFECTS, each line ended by CR LF. Pure.
+// the sound source page's SNDFONT, EFFECTS and MIDIOUT, each line ended by CR LF. Pure.
 std::string SettingsFileText(const Settings& settings);
 
 // Reads ProgramDir + "LYRAN95.INI" into st.settings. Returns the order picture's hint

@@ -102,8 +102,8 @@ void TSetUpDlg::AddPage(SetupPage* page) {
   KeepFixedSize();
 }
 
-void TSetUpDlg::AddSoundSourcePage(SoundSource& source) {
-  SoundPage = new SoundSourcePage(ctx_, source, this);
+void TSetUpDlg::AddSoundSourcePage(SoundSource& source, MidiOutputChoice* outputs) {
+  SoundPage = new SoundSourcePage(ctx_, source, this, SoundSourcePage::kInstalledDirs, outputs);
   AddPage(SoundPage);
 }
 

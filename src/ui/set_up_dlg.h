@@ -26,6 +26,7 @@ class SetupModePanel;
 class SetupPage;
 class SetupSection;
 class LoudnessMeters;
+class MidiOutputChoice;
 class SoundSource;
 class SoundSourcePage;
 
@@ -55,8 +56,9 @@ class TSetUpDlg : public QDialog {
   // Adds a page to the notebook after those added before it. The pages stand in the
   // order 各種の設定, リスト０編集, リスト１編集, カスタマイズ, then any further page.
   void AddPage(SetupPage* page);
-  // The sound source page "音源", after the others; the program adds it for its synth.
-  void AddSoundSourcePage(SoundSource& source);
+  // The sound source page "音源", after the others; the program adds it for its synth and,
+  // when given, the choice of a MIDI port in its place.
+  void AddSoundSourcePage(SoundSource& source, MidiOutputChoice* outputs = nullptr);
   // The meters of the list pages' volume measurement (音量測定).
   void UseLoudnessMeters(LoudnessMeters& meters);
   // A list file may be written from outside while the dialog is closed: the list page

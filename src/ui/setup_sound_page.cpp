@@ -1,6 +1,7 @@
 #include "ui/setup_sound_page.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -35,8 +36,13 @@ const QStringList SoundSourcePage::kInstalledDirs = {QStringLiteral("/usr/share/
                                                      QStringLiteral("/usr/share/soundfonts")};
 
 SoundSourcePage::SoundSourcePage(SetupContext& ctx, SoundSource& source, QWidget* window,
-                                 const QStringList& installedDirs)
-    : ctx_(ctx), source_(source), window_(window), installedDirs_(installedDirs), bindings_(ctx.st.settings, window) {
+                                 const QStringList& installedDirs, MidiOutputChoice* outputs)
+    : ctx_(ctx),
+      source_(source),
+      outputs_(outputs),
+      window_(window),
+      installedDirs_(installedDirs),
+      bindings_(ctx.st.settings, window) {
   setObjectName(QStringLiteral("SoundSourcePage"));
 
   auto* current = new QGroupBox(QStringLiteral(" SoundFont "), this);
@@ -74,12 +80,36 @@ SoundSourcePage::SoundSourcePage(SetupContext& ctx, SoundSource& source, QWidget
   effectsGrid->setContentsMargins(6, 2, 6, 4);
   effectsGrid->addWidget(EffectsCheckBox, 0, 0);
 
+  QGroupBox* output = nullptr;
+  if (outputs_) {
+    output = new QGroupBox(QStringLiteral(" MIDI Output "), this);
+    MidiOutComboBox = new QComboBox(output);
+    MidiOutComboBox->setObjectName(QStringLiteral("MidiOutComboBox"));
+    ctx_.hints.Add(MidiOutComboBox, QStringLiteral("曲を内蔵シンセで鳴らすか、ＭＩＤＩポート（音源モジュール、ソフトシンセ）へ送るか（次の曲から切り替わります）"));
+    MidiOutPanel = new QLabel(output);
+    MidiOutPanel->setObjectName(QStringLiteral("MidiOutPanel"));
+    // Three lines at most (the switch to come, why ALSA's or JACK's ports are not
+    // listed): their room is kept, and the SoundFont list above gives it up.
+    MidiOutPanel->setMinimumHeight(3 * MidiOutPanel->fontMetrics().lineSpacing() + 2);
+    auto* outputGrid = new QGridLayout(output);
+    outputGrid->setContentsMargins(6, 2, 6, 4);
+    outputGrid->setVerticalSpacing(3);
+    outputGrid->addWidget(MidiOutComboBox, 0, 0);
+    outputGrid->addWidget(MidiOutPanel, 1, 0);
+    ConnectGuarded(MidiOutComboBox, &QComboBox::activated, window_, [this](int index) { MidiOutComboBoxChange(index); });
+  }
+
   EnvNoteLabel = new QLabel(this);
   EnvNoteLabel->setObjectName(QStringLiteral("EnvNoteLabel"));
   EnvNoteLabel->setWordWrap(true);
+  QStringList notes;
   if (!qEnvironmentVariable("LYRAN95_SOUNDFONT").isEmpty()) {
-    EnvNoteLabel->setText(QStringLiteral("LYRAN95_SOUNDFONT が設定されているため、起動時はその音源を使います。"));
+    notes << QStringLiteral("LYRAN95_SOUNDFONT が設定されているため、起動時はその音源を使います。");
   }
+  if (outputs_ && qEnvironmentVariableIsSet("LYRAN95_MIDI_OUT")) {
+    notes << QStringLiteral("LYRAN95_MIDI_OUT が設定されているため、起動時はその出力を使います。");
+  }
+  EnvNoteLabel->setText(notes.join('\n'));
   EnvNoteLabel->setVisible(!EnvNoteLabel->text().isEmpty());
 
   auto* grid = new QGridLayout(this);
@@ -88,7 +118,8 @@ SoundSourcePage::SoundSourcePage(SetupContext& ctx, SoundSource& source, QWidget
   grid->addWidget(current, 0, 0);
   grid->addWidget(choice, 1, 0);
   grid->addWidget(effects, 2, 0);
-  grid->addWidget(EnvNoteLabel, 3, 0);
+  if (output) grid->addWidget(output, 3, 0);
+  grid->addWidget(EnvNoteLabel, 4, 0);
   grid->setRowStretch(1, 1);
 
   bindings_.CheckBox(FillStep::SoundSource, EffectsCheckBox, Field<&Settings::EFFECTS>(),
@@ -111,6 +142,7 @@ void SoundSourcePage::Fill(FillStep step) {
   if (step != FillStep::SoundSource) return;
   ListInstalled();
   ShowSoundFont();
+  ListMidiOutputs();
 }
 
 void SoundSourcePage::ApplyListFont(const QFont& font) {
@@ -121,6 +153,43 @@ void SoundSourcePage::ApplyListFont(const QFont& font) {
 void SoundSourcePage::PageShown() {
   ListInstalled();
   ShowSoundFont();
+  ListMidiOutputs();
+}
+
+// The synth first, then the system's ports as they are now; a chosen port that is not
+// there stays in the list, marked, so that the choice shows.
+void SoundSourcePage::ListMidiOutputs() {
+  if (!outputs_) return;
+  const MidiOutputPorts found = outputs_->Ports();
+  const QString chosen = QString::fromStdString(outputs_->Chosen());
+  MidiOutComboBox->clear();
+  MidiOutComboBox->addItem(QStringLiteral("内蔵シンセ"), QString());
+  bool listed = chosen.isEmpty();
+  for (const MidiOutputPort& port : found.ports) {
+    const QString name = QString::fromStdString(port.name);
+    MidiOutComboBox->addItem(QString::fromStdString(port.label), name);
+    listed = listed || name == chosen;
+  }
+  if (!listed) MidiOutComboBox->addItem(chosen + QStringLiteral("（見つかりません）"), chosen);
+  MidiOutComboBox->setCurrentIndex(std::max(0, MidiOutComboBox->findData(chosen)));
+  QStringList lines;
+  for (const std::string& problem : found.problems) lines << QString::fromStdString(problem);
+  const QString playing = QString::fromStdString(outputs_->Playing());
+  if (playing != chosen && !(chosen.isEmpty() && playing.isEmpty())) lines.prepend(QStringLiteral("次の曲から切り替わります"));
+  MidiOutPanel->setText(lines.join('\n'));
+}
+
+void SoundSourcePage::MidiOutComboBoxChange(int index) {
+  if (!outputs_ || index < 0) return;
+  const std::string name = MidiOutComboBox->itemData(index).toString().toStdString();
+  const std::optional<std::string> cp932 = Utf8ToCp932(name);
+  if (!cp932 || int(cp932->size()) > kMaxPathBytes) {
+    ListMidiOutputs();
+    return Refuse(QString::fromStdString(name), QStringLiteral("このポート名は設定に保存できません。"));
+  }
+  outputs_->Choose(name);
+  ctx_.st.settings.MIDIOUT = *cp932;
+  ListMidiOutputs();
 }
 
 QStringList SoundSourcePage::FindInstalled(const QStringList& dirs) {

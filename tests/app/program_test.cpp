@@ -438,7 +438,7 @@ void ProgramTest::setupDialogOpensWhileTheBarPlaysAndItsSaveReadsBack() {
   QTRY_VERIFY_WITH_TIMEOUT(home.Read(QStringLiteral("LYRAN95.INI")).contains("RNDMODE=2"), 5000);
   const QByteArray saved = home.Read(QStringLiteral("LYRAN95.INI"));
   QVERIFY2(saved.contains("EASYDIR=/tmp/bgm/\r\n") && saved.contains("POSCTRL=1\r\n"), saved.constData());
-  QCOMPARE(saved.count('\n'), 41);  // the 39 and the sound source page's two
+  QCOMPARE(saved.count('\n'), 42);  // the 39 and the sound source page's three
   SendKeys(MessageBoxOver(*bar, window), {"key", "Return"});  // the message that the settings were saved
   // A new mode stops the song through the bar's stop button; the sound ends.
   Click(place.topLeft() + layout.Centre("ArtsRadioButton"));

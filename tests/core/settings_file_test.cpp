@@ -130,12 +130,13 @@ TEST(WriteSettingsFile, WritesEverySettingInSortedLinesAndReadsThemBack) {
   st.ProgramDir = home.dir();
   WriteSettingsFile(st);
   std::vector<std::string> lines = SplitTextLines(home.read("LYRAN95.INI"));
-  ASSERT_EQ(lines.size(), 41u);  // one line for every setting
+  ASSERT_EQ(lines.size(), 42u);  // one line for every setting
   EXPECT_EQ(lines.front(), "ADJUSTH=0");
   EXPECT_EQ(lines[38], "VIWFRNT=0");
-  // The sound source page's two keys come after the sorted block.
+  // The sound source page's keys come after the sorted block.
   EXPECT_EQ(lines[39], "SNDFONT=");
   EXPECT_EQ(lines[40], "EFFECTS=1");
+  EXPECT_EQ(lines[41], "MIDIOUT=");
   lines.resize(39);
   for (const char* line : {"TIMBAND=060912131722", "INITVOL=BFFFBFFF", "PLAYMOD=5", "FIXDPOS=4", "FONTSIZ=13",
                            "CLSTIME=30", "SENDRST=1", "INTLOCK=1", "USEHNT1=1", "USEHNT2=1", "EASYDIR="}) {
@@ -149,6 +150,7 @@ TEST(WriteSettingsFile, WritesEverySettingInSortedLinesAndReadsThemBack) {
   st.settings.PROGRM[3] = 1;
   st.settings.SNDFONT = "/sf2/\x83\x41.sf2";  // a CP932 path
   st.settings.EFFECTS = 0;
+  st.settings.MIDIOUT = "alsa:SC-88 Pro:SC-88 Pro MIDI 1";  // names with blanks and colons
   WriteSettingsFile(st);
   AppState back;
   back.ProgramDir = home.dir();
@@ -158,11 +160,13 @@ TEST(WriteSettingsFile, WritesEverySettingInSortedLinesAndReadsThemBack) {
   EXPECT_EQ(back.settings.PROGRM[3], 1);
   EXPECT_EQ(back.settings.SNDFONT, "/sf2/\x83\x41.sf2");
   EXPECT_EQ(back.settings.EFFECTS, 0);
+  EXPECT_EQ(back.settings.MIDIOUT, "alsa:SC-88 Pro:SC-88 Pro MIDI 1");
 }
 
 TEST(ReadSettingsFile, TheSoundSourceKeysHaveDefaultsWhenMissingOrUnusable) {
   EXPECT_EQ(Read("FIXDPOS=3").st.settings.SNDFONT, "");
   EXPECT_EQ(Read("FIXDPOS=3").st.settings.EFFECTS, 1);
+  EXPECT_EQ(Read("FIXDPOS=3").st.settings.MIDIOUT, "");  // the embedded synth
   EXPECT_EQ(Read("EFFECTS=2").st.settings.EFFECTS, 1);
   const Read both("SNDFONT=/usr/share/sounds/sf2/TimGM6mb.sf2\r\nEFFECTS=0");
   EXPECT_EQ(both.st.settings.SNDFONT, "/usr/share/sounds/sf2/TimGM6mb.sf2");

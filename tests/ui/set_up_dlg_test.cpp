@@ -617,7 +617,7 @@ void SetUpDlgTest::saveWritesEverySetting() {
   s.Get<QPushButton>("SaveBitBtn")->click();
   QCOMPARE(boxes.texts, QStringList{QStringLiteral("各種の設定を保存しました")});
   const std::string ini = s.Ini();
-  QCOMPARE(std::count(ini.begin(), ini.end(), '\n'), 41);  // the 39 and the sound source page's two
+  QCOMPARE(std::count(ini.begin(), ini.end(), '\n'), 42);  // the 39 and the sound source page's three
   QVERIFY(ini.find("EASYDIR=/home/u/MIDI/\r\n") != std::string::npos);
   QVERIFY(ini.find("DELUXED=1\r\n") != std::string::npos);
   QVERIFY(ini.rfind("ADJUSTH=0\r\n", 0) == 0);

@@ -3,6 +3,7 @@
 // device and saved with the settings, and every file that is no SoundFont refused with a
 // message that leaves the sound and the setting as they were.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -39,15 +40,31 @@ DeviceConfig PulledTim() {
   return config;
 }
 
+// The system's MIDI ports as a test sets them, and the choice made of them.
+class FakeOutputs final : public MidiOutputChoice {
+ public:
+  MidiOutputPorts Ports() override {
+    ++reads;
+    return ports;
+  }
+  std::string Chosen() const override { return chosen; }
+  void Choose(const std::string& name) override { chosen = name; }
+  std::string Playing() const override { return playing; }
+
+  MidiOutputPorts ports;
+  std::string chosen, playing;
+  int reads = 0;
+};
+
 // The dialog as the program builds it, on the real device, showing the sound source page.
 struct Page {
-  Page()
+  explicit Page(MidiOutputChoice* outputs = nullptr)
       : device(PulledTim(), [](std::function<void()> fn) {
           QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
         }) {
     w.st.ProgramDir = home.path().toStdString() + "/";
     dlg = std::make_unique<TSetUpDlg>(w.st, w.volume, w.main, w.directories, open);
-    dlg->AddSoundSourcePage(device);
+    dlg->AddSoundSourcePage(device, outputs);
     dlg->FormCreate();
     dlg->SetUpBitBtnClick();
     dlg->LyranSet->setCurrentWidget(dlg->SoundPage);
@@ -105,6 +122,7 @@ class SoundSourcePageTest : public QObject {
   void theFileDialogChoosesToo();
   void aChoiceWhileASongPlaysWaitsForTheNextSong();
   void aFileThatIsNoSoundFontIsRefused();
+  void aMidiPortIsChosenFromTheSystemsPortsAndSaved();
 };
 
 void SoundSourcePageTest::showsTheSoundFontInUseAndTheInstalledOnes() {
@@ -240,6 +258,60 @@ void SoundSourcePageTest::aFileThatIsNoSoundFontIsRefused() {
     QCOMPARE(p.Shown(), kTim);
     QVERIFY(p.Get<QLabel>("SwitchPanel")->text().isEmpty());
   }
+}
+
+// The ports are read each time the page is shown; a kind that cannot be read says why; a
+// port chosen is heard from the next song and saved as MIDIOUT after the other two lines.
+void SoundSourcePageTest::aMidiPortIsChosenFromTheSystemsPortsAndSaved() {
+  FakeOutputs outputs;
+  outputs.ports.ports = {{"jack:fluidsynth:midi_00", "JACK  fluidsynth:midi_00"},
+                         {"jack:Hydrogen:midi_in", "JACK  Hydrogen:midi_in"}};
+  outputs.ports.problems = {"ALSA シーケンサを開けません: No such file or directory",
+                            "JACK サーバに接続できません（動いていません）"};
+  Page p(&outputs);
+  p.dlg->show();
+  auto* box = p.Get<QComboBox>("MidiOutComboBox");
+  QCOMPARE(box->count(), 3);
+  QCOMPARE(box->itemText(0), QStringLiteral("内蔵シンセ"));
+  QCOMPARE(box->currentIndex(), 0);
+  QVERIFY(p.Get<QLabel>("MidiOutPanel")->text().contains(QStringLiteral("ALSA シーケンサを開けません: No such file")));
+
+  const int reads = outputs.reads;
+  p.dlg->LyranSet->setCurrentIndex(0);
+  p.dlg->LyranSet->setCurrentWidget(p.dlg->SoundPage);
+  QCOMPARE(outputs.reads, reads + 1);  // afresh
+
+  box->setCurrentIndex(1);
+  emit box->activated(1);
+  QCOMPARE(outputs.chosen, std::string("jack:fluidsynth:midi_00"));
+  QCOMPARE(p.w.st.settings.MIDIOUT, std::string("jack:fluidsynth:midi_00"));
+  QVERIFY(p.Get<QLabel>("MidiOutPanel")->text().contains(QStringLiteral("次の曲から切り替わります")));
+  if (const QByteArray shot = qgetenv("LYRAN95_SCREENSHOT"); !shot.isEmpty()) {
+    p.dlg->grab().save(QString::fromLocal8Bit(shot));
+  }
+  // The page keeps its size with the box and its three lines in it.
+  QCOMPARE(p.dlg->size(), p.dlg->minimumSize().expandedTo(p.dlg->size()));
+  QVERIFY(box->isVisible() && box->height() >= box->sizeHint().height());
+  auto* panel = p.Get<QLabel>("MidiOutPanel");
+  QVERIFY(panel->height() >= 3 * panel->fontMetrics().lineSpacing());
+  QVERIFY(panel->mapTo(p.dlg.get(), panel->rect().bottomLeft()).y() < p.dlg->height());
+
+  // A saved port that is not there now stays the choice, marked.
+  outputs.ports.ports.clear();
+  p.dlg->LyranSet->setCurrentIndex(0);
+  p.dlg->LyranSet->setCurrentWidget(p.dlg->SoundPage);
+  QCOMPARE(box->count(), 2);
+  QCOMPARE(box->currentIndex(), 1);
+  QVERIFY(box->currentText().contains(QStringLiteral("見つかりません")));
+
+  test::MessageBoxAnswerer boxes;
+  p.Get<QPushButton>("SaveBitBtn")->click();
+  const std::string ini = p.Ini();
+  QVERIFY2(ini.find("\r\nEFFECTS=1\r\nMIDIOUT=jack:fluidsynth:midi_00\r\n") != std::string::npos, ini.c_str());
+  box->setCurrentIndex(0);
+  emit box->activated(0);
+  QCOMPARE(outputs.chosen, std::string());
+  QCOMPARE(p.w.st.settings.MIDIOUT, std::string());
 }
 
 QTEST_MAIN(SoundSourcePageTest)
