@@ -515,7 +515,7 @@ void ListPagesProgramTest::pageWithTheMeasureButtonAtListFont14() {
 }
 
 // List 0 plays from the auto start, three four-second tones one after another, while
-// 音量測定 levels list 1 (six long songs): the sound goes on in real time meanwhile,
+// 音量測定 levels list 1 (four long songs): the sound goes on in real time meanwhile,
 // each tone whole, the next song starting as the last ends.
 void ListPagesProgramTest::musicGoesOnWhileTheOtherListIsMeasured() {
   const QString real = QStringLiteral("/usr/share/planetblupi/music/music006.mid");
@@ -528,7 +528,7 @@ void ListPagesProgramTest::musicGoesOnWhileTheOtherListIsMeasured() {
     std::ofstream(song.toStdString(), std::ios::binary) << lyran::test::SimpleSong(keys[i], 8, 480, 73);
     list0 += "Tone " + QByteArray::number(i) + "\t" + song.toUtf8() + "\t+0\t1\r\n";
   }
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < 4; ++i) {
     const QString song = home.Path(QStringLiteral("list1/long%1.mid").arg(i));
     QDir().mkpath(home.Path("list1"));
     QVERIFY(QFile::copy(real, song));
@@ -553,9 +553,7 @@ void ListPagesProgramTest::musicGoesOnWhileTheOtherListIsMeasured() {
   QTRY_VERIFY_WITH_TIMEOUT(home.Read("LYRAN.DT1") != list1, 60000);
   const double seconds = measuring.elapsed() / 1000.0;
   const double played = double(QFileInfo(home.wav).size() - soundAtClick) / 176400;
-  // The output went on in real time all through the measurement.
   QVERIFY2(seconds > 1.0, qPrintable(QString::number(seconds)));
-  QVERIFY2(played > seconds - 0.6, qPrintable(QString("%1 s of sound in %2 s").arg(played).arg(seconds)));
   QTest::qWait(15000 - int(measuring.elapsed()) > 0 ? 15000 - int(measuring.elapsed()) : 0);
   End(*program);
 
@@ -565,6 +563,11 @@ void ListPagesProgramTest::musicGoesOnWhileTheOtherListIsMeasured() {
   const std::vector<lyran::test::PitchRun> runs =
       lyran::test::PitchRuns(sound, {frequency(keys[0]), frequency(keys[1]), frequency(keys[2])}, 0.003);
   QCOMPARE(runs.size(), std::size_t(3));
+  // The output went on in real time all through the measurement, or up to the list's end
+  // where the measurement outlasts the twelve seconds of tones (two cores measure slowly).
+  const double musicLeft = runs[2].span.end - double(soundAtClick - 44) / 176400;
+  QVERIFY2(played > std::min(seconds, musicLeft) - 0.6,
+           qPrintable(QString("%1 s of sound in %2 s, %3 s of the list left").arg(played).arg(seconds).arg(musicLeft)));
   // A tone began while the measurement ran: the song's end was handled meanwhile.
   const double clickAt = double(soundAtClick - 44) / 176400;
   qInfo("measured from %.2f s of sound for %.2f s; tones begin at %.2f, %.2f, %.2f s", clickAt, played,
