@@ -66,18 +66,26 @@ void OutputStage::Run() {
     }
     sinkLock.lock();
   }
+  bool kept = false;
   {
     std::lock_guard lock(mutex_);
     if (started_ && lost_) return;
+    if (!started_ && away_) {
+      // The output was lost and has not been back since it closed: the song plays on
+      // through the keeper at once, which opens the output again with its short limit.
+      started_ = true;
+      lost_ = true;
+      keptUpTo_ = std::chrono::steady_clock::now();
+      kept = true;
+    } else if (!started_) {
+      MarkSinkStart();
+    }
   }
-  {
-    std::lock_guard lock(mutex_);
-    if (!started_) MarkSinkStart();
-  }
-  sink_->Start();
-  {
+  if (!kept) {
+    sink_->Start();
     std::lock_guard lock(mutex_);
     started_ = true;
+    away_ = false;
   }
   if (!timing_.realTime) return;
   if (!keeper_.joinable()) keeper_ = std::thread([this] { Keep(); });
@@ -198,7 +206,7 @@ int OutputStage::RenderFrames(float* left, float* right, int frames, bool keeper
       // A server that only stood still for a while takes sound again.
       if (lost_) {
         MarkSinkStart();
-        lost_ = false;
+        lost_ = away_ = false;
         std::fprintf(stderr, "LYRAN95: 音声の出力が戻りました\n");
       }
     }
@@ -236,7 +244,7 @@ void OutputStage::Keep() {
       // opening) still takes sound.
       const auto taken = std::chrono::microseconds(int64_t((sinkFrames_ - sinkFramesBase_) * 1000000 / sampleRate_));
       if (sinkInside_ > 0 || now - sinkBase_ - taken < kLostAfter) continue;
-      lost_ = true;
+      lost_ = away_ = true;
       // The song goes on from where the listener would be now.
       keptUpTo_ = sinkBase_ + taken;
       lastTry = now;
@@ -279,6 +287,7 @@ void OutputStage::Reopen() {
   }
   std::lock_guard lock(mutex_);
   MarkSinkStart();
+  away_ = false;
   if (lost_) {
     lost_ = false;
     std::fprintf(stderr, "LYRAN95: 音声の出力が戻りました\n");

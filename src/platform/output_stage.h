@@ -11,7 +11,9 @@
 // opened (more than a server ever holds ahead), renders in its place on the monotonic
 // clock, into nothing, so that songs end and change at their times, and
 // opens the output again about once a second until it answers; each of the loss and the
-// return is told in one line on stderr.
+// return is told in one line on stderr. The output stays away past its close: a Play
+// before it has been back does not wait for it to open, but goes on as a lost output
+// does, the keeper opening it again with its short limit.
 //
 // Threads: the audio thread (or the puller's thread) renders with the lock held; so does
 // the keeper while the output is lost. The UI thread calls everything else; Audible,
@@ -148,6 +150,7 @@ class OutputStage final : public ClockDriver, private RenderSource {
   std::atomic<bool> started_{false};  // the sink was started and not stopped since
   std::atomic<int> sinkInside_{0};    // the sink's thread is in RenderAudio
   bool lost_ = false;                 // the open output stopped taking sound
+  bool away_ = false;                 // lost, and not back since, though it may have closed
   bool keeperQuits_ = false;
   uint64_t sinkFrames_ = 0, sinkFramesBase_ = 0;  // frames the sink took, in all and when it opened
   std::chrono::steady_clock::time_point sinkBase_, keptUpTo_;

@@ -365,7 +365,8 @@ void PulseEndToEndTest::theBarAnswersWhileTheServerStandsStill_data() {
 }
 
 // The server stops (SIGSTOP) while a song plays: the bar's Stop answers on the screen
-// within 100 ms, and once the server goes on, Play sounds through it again. Stopped once
+// within 100 ms, and so does a Play after the output has closed; once the server goes
+// on, the song is heard through it without another press. Stopped once
 // more, the program still ends within a second of being told to. The stream carries the
 // program's name, icon and role, and through the program's own client the song's title
 // as the bar shows it.
@@ -402,22 +403,26 @@ void PulseEndToEndTest::theBarAnswersWhileTheServerStandsStill() {
   // The bar's display and its Play button, and the Stop and Play buttons' middles.
   const QRect display(89, 17, 185, 18), play(99, 41, 75, 19);
   const QPoint stopAt(211 + 20, 41 + 9), playAt(99 + 37, 41 + 9);
-  // Pressed once the output has been found lost and been tried again (after 2 s and 3 s).
+  // Stop, pressed once the output has been found lost and been tried again (after 2 s
+  // and 3 s); Play, once the stopped output has been let go, which opens nothing then.
   Halt(true);
   QTest::qWait(3500);
-  const qint64 answered = PressAndWatch(window, stopAt, display, play);
-  QTest::qWait(1500);
+  const qint64 stopped = PressAndWatch(window, stopAt, display, play);
+  QTest::qWait(800);
+  const qint64 played = PressAndWatch(window, playAt, display, play);
+  QTest::qWait(700);
   Halt(false);
-  qInfo("Stop answered on the screen after %lld ms", static_cast<long long>(answered));
-  QVERIFY2(answered >= 0, "the bar's display and Play button did not change after Stop");
-  QVERIFY2(answered <= 100, qPrintable(QString("the bar answered Stop after %1 ms").arg(answered)));
+  qInfo("Stop answered on the screen after %lld ms, Play after %lld ms", static_cast<long long>(stopped),
+        static_cast<long long>(played));
+  QVERIFY2(stopped >= 0, "the bar's display and Play button did not change after Stop");
+  QVERIFY2(stopped <= 100, qPrintable(QString("the bar answered Stop after %1 ms").arg(stopped)));
+  QVERIFY2(played >= 0, "the bar's display and Play button did not change after Play");
+  QVERIFY2(played <= 100, qPrintable(QString("the bar answered Play after %1 ms").arg(played)));
 
+  // The song goes on, and is heard once the server goes on, with no other press.
   const QString raw = server_.filePath("again.raw");
   StartMonitor(raw);
-  QTest::qWait(300);
-  Run({"xdotool", "mousemove", "--window", window, QString::number(playAt.x()), QString::number(playAt.y()), "click",
-       "1"});
-  QTest::qWait(2500);
+  QTest::qWait(3000);
   parec_.terminate();
   QVERIFY(parec_.waitForFinished(5000));
   const std::vector<lyran::test::PitchRun> heard = lyran::test::PitchRuns(
@@ -425,7 +430,7 @@ void PulseEndToEndTest::theBarAnswersWhileTheServerStandsStill() {
       {lyran::test::ToneFrequency(lyran::test::kToneKeys[0]), lyran::test::ToneFrequency(lyran::test::kToneKeys[1]),
        lyran::test::ToneFrequency(lyran::test::kToneKeys[2])},
       0.003);
-  QVERIFY2(!heard.empty(), "Play after the server went on was not heard");
+  QVERIFY2(!heard.empty(), "the song played while the server stood still was not heard after it went on");
 
   Halt(true);
   QTest::qWait(500);

@@ -2,12 +2,21 @@
 // output with nothing to play closes once what rang has rung out and the sink's buffer
 // has sent silence, never while a tail still sounds; and a close asked for before a Play
 // is dropped, so that the song that starts meanwhile keeps its output, even once it ends.
+// With a sink that plays at the clock's pace and can stop taking sound: an output found
+// lost stays away past its close, and a Play meanwhile does not wait for it to open.
 #include "platform/output_stage.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
+
+#include "player/sequencer_device.h"
 
 #include "platform/device_fixture.h"
 #include "platform/pull_sink.h"
@@ -33,6 +42,49 @@ class ToneSource final : public StageSource {
   bool live = false;
   bool ringing = false;  // voices still sound
   float level = 0.0f;
+};
+
+// An output that takes sound at the clock's pace on a thread of its own while its
+// server answers; once the server stands still it takes nothing, and an open fails (as
+// one that gives up at its time limit).
+class StillServerSink final : public AudioSink {
+ public:
+  explicit StillServerSink(RenderSource& render) : render_(render) {}
+  ~StillServerSink() override { Stop(); }
+  void Start() override {
+    ++starts;
+    Open();
+  }
+  void Restart() override {
+    ++restarts;
+    Stop();
+    Open();
+  }
+  void Stop() override {
+    running_ = false;
+    if (thread_.joinable()) thread_.join();
+  }
+  bool Running() const override { return running_; }
+
+  std::atomic<bool> answers{true};
+  std::atomic<int> starts{0}, restarts{0};
+
+ private:
+  void Open() {
+    if (!answers) throw DeviceError("no answer");
+    running_ = true;
+    thread_ = std::thread([this] {
+      std::vector<float> l(kBlock), r(kBlock);
+      while (running_) {
+        if (answers) render_.RenderAudio(l.data(), r.data(), kBlock);
+        std::this_thread::sleep_for(std::chrono::microseconds(kBlock * 1000000LL / kRate));
+      }
+    });
+  }
+
+  RenderSource& render_;
+  std::atomic<bool> running_{false};
+  std::thread thread_;
 };
 
 class OutputStageTest : public ::testing::Test {
@@ -183,6 +235,115 @@ TEST_F(OutputStageTest, ACutJustAfterAStartFallsOnlyAsLongAsTheRiseTook) {
   ASSERT_TRUE(stage.Pull(l, r, OutputFade::kFrames));
   for (int i = 1; i < kRisen; ++i) ASSERT_LE(l[i], l[i - 1]) << i;
   for (int i = kRisen; i < OutputFade::kFrames; ++i) ASSERT_EQ(l[i], 0.0f) << i;
+}
+
+// A source that counts what it renders, and whose posts the test runs.
+class CountingSource final : public StageSource {
+ public:
+  bool Live() const override { return live; }
+  int Chunk(int wanted) const override { return wanted; }
+  void Render(float* left, float* right, int frames) override {
+    std::fill(left, left + frames, live ? 0.5f : 0.0f);
+    std::fill(right, right + frames, live ? 0.5f : 0.0f);
+    rendered += frames;
+  }
+  bool SongEnded() override { return false; }
+  bool Quiet() const override { return true; }
+
+  bool live = false;
+  long rendered = 0;
+};
+
+// The server stands still while a song plays: the output is found lost, the song is
+// stopped and the idle output closed. The Play after that opens nothing and gives no
+// error: the song moves on the clock at once, and the output comes back by itself once
+// the server answers. A first Play against a server that does not answer still fails,
+// and so does one after the output has been back and closed again.
+TEST(OutputStageAwayTest, APlayWhileTheOutputIsAwayDoesNotWaitForIt) {
+  CountingSource source;
+  std::mutex postsMutex;
+  std::vector<std::function<void()>> posts;
+  StillServerSink* sink = nullptr;
+  OutputStage stage(
+      source, kRate,
+      [&](std::function<void()> fn) {
+        std::lock_guard lock(postsMutex);
+        posts.push_back(std::move(fn));
+      },
+      [&](RenderSource& render) {
+        auto made = std::make_unique<StillServerSink>(render);
+        sink = made.get();
+        OutputStage::Timing timing;
+        timing.bufferFrames = kBufferFrames;
+        return OutputStage::Sink{std::move(made), timing};
+      });
+  auto play = [&] {
+    {
+      auto hold = stage.Hold();
+      source.live = true;
+      stage.Begin();
+    }
+    stage.Run();
+  };
+  auto stopAndRelease = [&] {
+    {
+      auto hold = stage.Hold();
+      stage.FadeOut();
+      source.live = false;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (stage.Running() && std::chrono::steady_clock::now() < until) {
+      std::vector<std::function<void()>> run;
+      {
+        std::lock_guard lock(postsMutex);
+        run.swap(posts);
+      }
+      for (auto& fn : run) fn();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  };
+  auto rendered = [&] {
+    auto hold = stage.Hold();
+    return source.rendered;
+  };
+
+  sink->answers = false;
+  EXPECT_THROW(play(), DeviceError) << "a server never seen lost is waited for";
+  sink->answers = true;
+  play();
+  ASSERT_TRUE(stage.Running());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  sink->answers = false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(2600));
+  stopAndRelease();
+  ASSERT_FALSE(stage.Running()) << "the idle output did not close";
+  EXPECT_EQ(sink->starts, 2);
+
+  const auto pressed = std::chrono::steady_clock::now();
+  EXPECT_NO_THROW(play());
+  EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(100));
+  EXPECT_TRUE(stage.Running());
+  EXPECT_EQ(sink->starts, 2) << "the Play opened the output that is away";
+  const long before = rendered();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_GT(rendered() - before, kRate / 4) << "the song did not move on the clock";
+
+  sink->answers = true;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (!sink->Running() && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(sink->Running()) << "the output was not opened again";
+  EXPECT_GE(sink->restarts, 1);
+  EXPECT_EQ(sink->starts, 2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+  // Back, then closed: the next Play opens the output as any first one does.
+  stopAndRelease();
+  ASSERT_FALSE(stage.Running());
+  sink->answers = false;
+  EXPECT_THROW(play(), DeviceError);
+  EXPECT_EQ(sink->starts, 3);
 }
 
 }  // namespace
