@@ -1,7 +1,7 @@
-// A system library opened at run time, for the MIDI port backends: the program starts and
-// plays through its own synth where the library is missing. Bind throws DeviceError
-// naming the library and the loader's reason; the handle stays open for the program's
-// life. Any thread.
+// A system library opened at run time (FluidSynth, PulseAudio, the MIDI port backends): the
+// program starts where one is missing and says why the device that needs it cannot be
+// made. Bind throws DeviceError naming the library and the loader's reason; the handle
+// stays open for the program's life. Any thread.
 #pragma once
 
 #include <string>
