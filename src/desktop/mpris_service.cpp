@@ -80,8 +80,20 @@ bool MprisService::Register() {
   return true;
 }
 
+// The device's mode as the bar stands: a song or reset signal that has just ended on the
+// audio thread still plays until its notice has moved the run on, so that the desktop is
+// never told of a stop between two songs.
+DeviceMode MprisService::ShownMode() const {
+  const DeviceMode mode = device_.Mode();
+  const RunPhase phase = run_.Phase();
+  if (mode == DeviceMode::Stopped && (phase == RunPhase::Song || phase == RunPhase::ResetSignal)) {
+    return DeviceMode::Playing;
+  }
+  return mode;
+}
+
 QString MprisService::CurrentStatus() const {
-  switch (device_.Mode()) {
+  switch (ShownMode()) {
     case DeviceMode::Playing:
       return QStringLiteral("Playing");
     case DeviceMode::Paused:
@@ -94,7 +106,7 @@ QString MprisService::CurrentStatus() const {
 // The song while one is playing or paused; a stopped bar shows no title.
 QVariantMap MprisService::CurrentMetadata() const {
   QVariantMap metadata;
-  const DeviceMode mode = device_.Mode();
+  const DeviceMode mode = ShownMode();
   const bool playing = mode == DeviceMode::Playing || mode == DeviceMode::Paused;
   std::optional<NowPlaying> song = playing ? SongAtIndex(st_, run_.SongIndex(), run_.SinglePlay()) : std::nullopt;
   if (!song) {
@@ -143,13 +155,13 @@ void MprisService::Play() { Later(WhileBusy::Drop, [this] { Click(controls_.play
 
 void MprisService::Pause() {
   Later(WhileBusy::Drop, [this] {
-    if (device_.Mode() == DeviceMode::Playing) Click(controls_.pause);
+    if (ShownMode() == DeviceMode::Playing) Click(controls_.pause);
   });
 }
 
 void MprisService::PlayPause() {
   Later(WhileBusy::Drop,
-        [this] { Click(device_.Mode() == DeviceMode::Playing ? controls_.pause : controls_.play); });
+        [this] { Click(ShownMode() == DeviceMode::Playing ? controls_.pause : controls_.play); });
 }
 
 void MprisService::Stop() { Later(WhileBusy::Keep, [this] { Click(controls_.stop); }); }
@@ -196,7 +208,7 @@ void MprisService::OpenUri(const QString& uri) {
 // song after or before it.
 MprisService::Shown MprisService::Current() const {
   const Run run = CurrentRun();
-  const bool playing = device_.Mode() == DeviceMode::Playing;
+  const bool playing = ShownMode() == DeviceMode::Playing;
   return {CurrentStatus(), CurrentMetadata(), CurrentVolume(), playing && run.songIndex < run.queueLength - 1,
           playing && run.songIndex > 0};
 }

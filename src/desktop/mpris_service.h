@@ -90,6 +90,7 @@ class MprisService : public QObject {
   };
   Run CurrentRun() const;
   Shown Current() const;
+  DeviceMode ShownMode() const;
   QString CurrentStatus() const;
   QVariantMap CurrentMetadata() const;
   // The actual level / 9; 1.0 while the program does not control the volume.

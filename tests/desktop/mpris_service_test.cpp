@@ -187,6 +187,7 @@ class MprisServiceTest : public QObject {
   void titlesAndArtistsGoOutWithoutTheirPadding();
   void nextAndBackAreOfferedExactlyWhenTheBarsButtonsAct();
   void aChangeOfWhatNextAndBackWouldDoIsAnnounced();
+  void aSongThatEndsBeforeItsNoticeStillPlays();
   void commandsWhileTheFolderChooserWaits_data();
   void commandsWhileTheFolderChooserWaits();
   void commandsWhileTheSynthIsAwaitedAreDropped();
@@ -272,7 +273,7 @@ void MprisServiceTest::aChangeOfWhatNextAndBackWouldDoIsAnnounced() {
   bar->player->Next();
   bar->Settle();
   QTRY_VERIFY(!changes_.isEmpty() && changes_.back().value("CanGoPrevious") == true);
-  QCOMPARE(changes_.back().value("CanGoNext"), QVariant(true));
+  QVERIFY(bar->CanGoNext());  // all through the change of song
   changes_.clear();
   bar->player->Pause();
   bar->Settle();
@@ -287,6 +288,43 @@ void MprisServiceTest::aChangeOfWhatNextAndBackWouldDoIsAnnounced() {
   QCOMPARE(changes_.back().value("CanGoNext"), QVariant(true));
   QCOMPARE(changes_.back().value("CanGoPrevious"), QVariant(true));
   QDBusConnection::disconnectFromBus(QStringLiteral("watcher"));
+}
+
+// A song ends on the audio thread a moment before its notice reaches the bar: a refresh
+// in that moment still shows it playing, so the desktop hears of no stop between songs;
+// the run's end is a stop.
+void MprisServiceTest::aSongThatEndsBeforeItsNoticeStillPlays() {
+  auto bar = Registered();
+  QDBusConnection watcher = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("ending watcher"));
+  QVERIFY(watcher.connect(QString(), QStringLiteral("/org/mpris/MediaPlayer2"),
+                          QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
+                          this, SLOT(PropertiesChanged(QString, QVariantMap, QStringList))));
+  bar->List({"one", "two"});
+  bar->player->Play();
+  bar->Settle();
+  QTRY_COMPARE(bar->player->property("PlaybackStatus").toString(), QStringLiteral("Playing"));
+  changes_.clear();
+
+  bar->device.FinishPlay();  // the notice waits
+  QCOMPARE(bar->device.PendingNotices(), 1);
+  bar->service->ScheduleRefresh();
+  QTest::qWait(50);
+  QCOMPARE(bar->player->property("PlaybackStatus").toString(), QStringLiteral("Playing"));
+  QCOMPARE(bar->Metadata().value("xesam:title").toString(), QStringLiteral("one"));
+  QVERIFY(bar->CanGoNext());
+  bar->device.DeliverNotices();  // the second song
+  bar->Settle();
+  QTRY_COMPARE(bar->Metadata().value("xesam:title").toString(), QStringLiteral("two"));
+  bar->device.FinishAndDeliver();  // the run's end
+  bar->Settle();
+  QTRY_COMPARE(bar->player->property("PlaybackStatus").toString(), QStringLiteral("Stopped"));
+  QTRY_VERIFY(!changes_.isEmpty() && changes_.back().contains("PlaybackStatus"));
+  QStringList statuses;
+  for (const QVariantMap& change : changes_) {
+    if (change.contains("PlaybackStatus")) statuses << change.value("PlaybackStatus").toString();
+  }
+  QCOMPARE(statuses, QStringList{QStringLiteral("Stopped")});
+  QDBusConnection::disconnectFromBus(QStringLiteral("ending watcher"));
 }
 
 // Play opens the folder chooser (a directory run without a folder); while it waits, the
