@@ -174,20 +174,24 @@ void ListPage::UseLoudnessMeters(LoudnessMeters& meters) {
   MeasureButton->setEnabled(true);
 }
 
-// The edits' own press handling goes first, so the whole title stays selected after it.
 bool ListPage::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) {
-    Guarded(window_, [&] {
-      if (watched == NameEdit && type == QEvent::MouseButtonPress) NameEditMouseDown();
-      if (watched == PathEdit) (type == QEvent::MouseButtonPress ? PathEditMouseDown() : PathEditMouseUp());
-    });
+  if (watched == NameEdit && type == QEvent::MouseButtonPress) {
+    Guarded(window_, [&] { NameEditMouseDown(event); });
+    return true;
+  }
+  if (watched == PathEdit && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)) {
+    Guarded(window_, [&] { type == QEvent::MouseButtonPress ? PathEditMouseDown() : PathEditMouseUp(); });
   }
   return SetupPage::eventFilter(watched, event);
 }
 
-void ListPage::NameEditMouseDown() {
-  QTimer::singleShot(0, NameEdit, [edit = NameEdit] { edit->selectAll(); });
+// The edit's own press handling (which places the cursor) goes first, then the whole title
+// is selected in the same step, so that keys typed right after the press replace it even
+// when they reach the program together with the press.
+void ListPage::NameEditMouseDown(QEvent* press) {
+  static_cast<QObject*>(NameEdit)->event(press);
+  NameEdit->selectAll();
 }
 
 // The no-drop cursor while the button is down marks the path as a field to look at.

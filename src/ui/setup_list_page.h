@@ -44,7 +44,7 @@ class ListPage : public SetupPage, public ListPageView {
   ListEditor& Editor() { return editor_; }
 
   // The handlers the page keeps itself; the others are the editor's.
-  void NameEditMouseDown();
+  void NameEditMouseDown(QEvent* press);
   void PathEditMouseDown();
   void PathEditMouseUp();
   void TxtButtonClick();
