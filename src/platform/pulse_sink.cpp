@@ -181,11 +181,11 @@ void PulseSink::OpenStream() {
     title = title_.empty() ? kDefaultName : title_;
     titleChanged_ = false;
   }
-  const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, uint32_t(rate_), kChannels};
+  const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, uint32_t(rate_), kChannels};
   pa_channel_map map;
   pa_->pa_channel_map_init_stereo(&map);
   pa_proplist* props = Properties(*pa_, {{PA_PROP_MEDIA_ROLE, "music"}, {PA_PROP_MEDIA_NAME, title.c_str()}});
-  stream_ = pa_->pa_stream_new_with_proplist(context_, title.c_str(), &spec, &map, props);
+  stream_ = pa_->pa_stream_new_with_proplist(context_, title.c_str(), &format, &map, props);
   pa_->pa_proplist_free(props);
   if (!stream_) return Tell(false, true);
   pa_->pa_stream_set_state_callback(stream_, &PulseSink::OnStreamState, this);
